@@ -1,0 +1,22 @@
+#include "platform/core/Log.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+    logging::install();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lorimo"));
+    QApplication::setApplicationVersion(QStringLiteral("1.3.7"));
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Lorimo"));
+    // The landscape design size; every screen scales from it.
+    window.resize(980, 640);
+    auto* placeholder = new QLabel(QStringLiteral("Lorimo"), &window);
+    placeholder->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(placeholder);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,66 @@
+#include "platform/core/Observable.h"
+
+ObservableRecord::~ObservableRecord() {
+    if (m_subs)
+        for (auto& s : m_subs->list)
+            s->removed = true;
+}
+
+ObservableRecord::SubscriptionId ObservableRecord::subscribe(QObject* owner, Handler handler) {
+    if (!m_subs)
+        m_subs = std::make_shared<Subs>();
+    auto sub = std::make_shared<Sub>(
+        Sub{m_subs->next++, QPointer<QObject>(owner), owner != nullptr, false, std::move(handler)});
+    m_subs->list.push_back(sub);
+    return sub->id;
+}
+
+void ObservableRecord::unsubscribe(SubscriptionId id) {
+    if (!m_subs)
+        return;
+    std::erase_if(m_subs->list, [id](const auto& s) {
+        if (s->id == id) {
+            s->removed = true;
+            return true;
+        }
+        return false;
+    });
+}
+
+void ObservableRecord::unsubscribeOwner(const QObject* owner) {
+    if (!m_subs)
+        return;
+    std::erase_if(m_subs->list, [owner](const auto& s) {
+        if (s->owner.data() == owner) {
+            s->removed = true;
+            return true;
+        }
+        return false;
+    });
+}
+
+bool ObservableRecord::hasListeners() const {
+    if (!m_subs)
+        return false;
+    for (const auto& s : m_subs->list)
+        if (!s->removed && !(s->hadOwner && s->owner.isNull()))
+            return true;
+    return false;
+}
+
+void ObservableRecord::notify(const char* field, const QVariant& oldValue,
+                              const QVariant& newValue) {
+    if (!m_subs)
+        return;
+    std::shared_ptr<Subs> keep = m_subs;
+    // Drop subscribers whose owner is gone before taking the snapshot.
+    std::erase_if(keep->list, [](const auto& s) { return s->hadOwner && s->owner.isNull(); });
+    const auto snapshot = keep->list;
+    const PropertyChange change{this, field, oldValue, newValue};
+    for (const auto& s : snapshot) {
+        if (s->removed || (s->hadOwner && s->owner.isNull()))
+            continue;
+        auto hold = s;
+        hold->fn(change);
+    }
+}
