@@ -61,7 +61,7 @@ public:
     void setTimeouts(const Timeouts& t) { m_timeouts = t; }
     [[nodiscard]] const Timeouts& timeouts() const { return m_timeouts; }
     // Extra trust for tests (a test certificate authority). Verification always stays on.
-    void setSslConfiguration(const QSslConfiguration& config) { m_sslConfig = config; }
+    void setSslConfiguration(const QSslConfiguration& config);
 
     // Starts connecting to a ws:// or wss:// address. An unusable address is reported as closed
     // on a later event-loop turn, so listeners attached after this call hear it.
@@ -106,7 +106,6 @@ private:
     void dropSocket();
 
     Timeouts m_timeouts;
-    QSslConfiguration m_sslConfig;
     std::optional<QSslConfiguration> m_sslConfigSet;
     State m_state = State::Idle;
     QTcpSocket* m_socket = nullptr;
