@@ -39,3 +39,9 @@ struct TransportLog {
         return static_cast<int>(log.count(entry));
     }
 };
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
