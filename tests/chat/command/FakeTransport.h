@@ -38,6 +38,8 @@ public:
             return;
         const std::string text = json::write(message);
         written.push_back(text);
+        if (onWrite)
+            onWrite(text);
         if (cmd != QLatin1String("CMD_ECHO") && cmd != QLatin1String("CMD_GAME") && m_sendJSON)
             m_sendJSON(QString::fromStdString(text));
     }
@@ -46,6 +48,8 @@ public:
         if (state != State::Open)
             return;
         written.push_back(text.toStdString());
+        if (onWrite)
+            onWrite(written.back());
         if (m_sendJSON)
             m_sendJSON(text);
     }
@@ -95,6 +99,7 @@ public:
     std::vector<std::pair<QString, Handler>> table;
     std::vector<std::string> written;
     int closeCalls = 0;
+    std::function<void(const std::string&)> onWrite;
 
 private:
     Text m_sendJSON;
@@ -108,7 +113,13 @@ public:
     QStringList calls;
     bool wantsReceive = false;
 
-    void OnRcvLoginSucess(const Json& m) override { add("LoginSucess", m); }
+    std::function<void()> onLoginSucess;
+
+    void OnRcvLoginSucess(const Json& m) override {
+        add("LoginSucess", m);
+        if (onLoginSucess)
+            onLoginSucess();
+    }
     void OnRcvLoginFail(const QString& flag, const QString& msg) override {
         calls << QStringLiteral("LoginFail %1 %2").arg(flag, msg);
     }
@@ -192,12 +203,15 @@ struct FakeLayer {
     RecordingSession session;
     QPointer<FakeTransport> last;
     std::vector<QPointer<FakeTransport>> made;
+    std::function<void(FakeTransport&)> onMade;
 
     FakeLayer() {
         layer.setTransportFactory([this](const ktv_ws_ex::StartArgs& a) {
             auto t = std::make_unique<FakeTransport>(a);
             last = t.get();
             made.emplace_back(t.get());
+            if (onMade)
+                onMade(*t);
             return t;
         });
     }
