@@ -1,6 +1,8 @@
 #include "chat/ktv_ws_ex.h"
 
 #include "chat/ktv_ChatCallback.h"
+#include "chat/ktv_ChatEvent.h"
+#include "chat/ktv_ws.h"
 #include "platform/core/Time.h"
 
 #include <QLoggingCategory>
@@ -91,6 +93,67 @@ struct ktv_ws_ex::Link {
     bool live = true;
 };
 
+namespace {
+
+// The room transport ktv_ws behind the command layer's seam. ktv_ws serialises a handled
+// message for "ReceiveJSON" only while it has a listener, so the listener is kept in step with
+// the session's interest: after each handler, before the transport looks.
+class WsTransport final : public ktv_ws_ex::Transport {
+public:
+    explicit WsTransport(const ktv_ws_ex::StartArgs& a)
+        : m_ws(new ktv_ws(a.url, a.uin, a.session, a.roomid, a.capFlag, a.pwd, a.nick, this)) {}
+
+    void Insert_CommomCmdDeal(const QString& cmd, Handler handler) override {
+        QPointer<WsTransport> self(this);
+        m_ws->Insert_CommomCmdDeal(cmd, [self, h = std::move(handler)](const Json& m) {
+            h(m);
+            if (self)
+                self->syncReceiveListener();
+        });
+    }
+    void send(const Json& message) override { m_ws->send(message); }
+    void sendJSON(const QString& text) override { m_ws->sendJSON(text); }
+    void close() override { m_ws->close(); }
+
+    void setNotices(Text sendJSON, Text receiveJSON, std::function<bool()> wants) override {
+        m_ws->removeOwner(this);
+        m_listeningReceive = false;
+        m_receive = std::move(receiveJSON);
+        m_wants = std::move(wants);
+        if (!sendJSON) {
+            m_ws->detach();
+            return;
+        }
+        m_ws->listen<ktv_ChatEvent>(
+            ktv_ChatEvent::SENDJSON, this,
+            [fn = std::move(sendJSON)](ktv_ChatEvent& e) { fn(toText(e.param, "jsonStr")); });
+        syncReceiveListener();
+    }
+
+private:
+    void syncReceiveListener() {
+        const bool want = m_receive && m_wants && m_wants();
+        if (want == m_listeningReceive)
+            return;
+        m_listeningReceive = want;
+        if (!want) {
+            m_ws->removeEventListener(ktv_ChatEvent::RECVJSON, this);
+            return;
+        }
+        m_ws->listen<ktv_ChatEvent>(ktv_ChatEvent::RECVJSON, this, [this](ktv_ChatEvent& e) {
+            if (m_receive)
+                m_receive(toText(e.param, "jsonStr"));
+        });
+    }
+
+    ktv_ws* m_ws; // child
+    Text m_receive;
+    std::function<bool()> m_wants;
+    bool m_listeningReceive = false;
+};
+
+} // namespace
+
 const std::array<const char*, 28> ktv_ws_ex::kServerCommands = {
     "LOGIN_SUCESS",
     "LOGIN_FAIL",
@@ -124,6 +187,7 @@ const std::array<const char*, 28> ktv_ws_ex::kServerCommands = {
 
 ktv_ws_ex::ktv_ws_ex(QObject* parent)
     : QObject(parent)
+    , m_factory([](const StartArgs& a) { return std::make_unique<WsTransport>(a); })
     , m_keepAlive(std::make_unique<ktv_KeepAlive>([this](const Json& echo) {
         // Looked up at call time: the echo goes to whatever transport is current.
         if (m_transport)

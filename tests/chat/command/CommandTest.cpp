@@ -244,6 +244,7 @@ TEST(CommandLayer, SendsAndCloseBeforeTheFirstLogInDoNothing) {
     layer.close();
     EXPECT_EQ(layer.ktvManager(), nullptr);
     // Without a factory a start makes nothing and later sends still do nothing.
+    layer.setTransportFactory(nullptr);
     RecordingSession s;
     layer.start("ws://h/client", "1", "k", 1, false, "", "n", &s);
     layer.SendDice(false);
