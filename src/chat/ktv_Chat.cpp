@@ -20,6 +20,7 @@
 #include "chat/model/VideoInfo.h"
 #include "model/GiftObject.h"
 #include "model/RoomCase.h"
+#include "platform/core/Hosts.h"
 #include "platform/net/UrlPolicy.h"
 
 #include <QHostAddress>
@@ -35,7 +36,8 @@ namespace {
 
 // The web services of a real deployment are reached over TLS; the local stand-in backend on a
 // loopback host speaks plain http.
-QString webScheme(const QString& host) {
+QString webScheme(const QString& hostAndPort) {
+    const QString host = QUrl(QStringLiteral("//") + hostAndPort).host();
     const QHostAddress address(host);
     const bool loopback =
         host == QLatin1String("localhost") || (!address.isNull() && address.isLoopback());
@@ -134,12 +136,11 @@ ktv_Chat::~ktv_Chat() {
 }
 
 QString ktv_Chat::urlDomain() {
-    return rootOf(QString::fromUtf8(buildconfig::kWebRootHost)) + QLatin1Char('/');
+    return rootOf(hosts::webRoot()) + QLatin1Char('/');
 }
 
 QString ktv_Chat::gamePluginDomain() {
-    return rootOf(QString::fromUtf8(buildconfig::kGameListHost)) +
-           QStringLiteral("/lorimo/lorimo/lorimo_api.php");
+    return rootOf(hosts::gameList()) + QStringLiteral("/lorimo/lorimo/lorimo_api.php");
 }
 
 QString ktv_Chat::softwareVersion() {
