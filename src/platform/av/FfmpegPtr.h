@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -42,8 +43,19 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
     return PacketPtr(av_packet_alloc());
 }
 
+// FFmpeg's own messages go to stderr unredacted and at length for every damaged packet a
+// server sends; only its fatal ones are kept.
+inline void quietLogging() {
+    static const bool once = [] {
+        av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    (void)once;
+}
+
 // A context for `codec` with one thread: decoding and encoding stay on the calling thread.
 [[nodiscard]] inline CodecContextPtr makeContext(const AVCodec* codec) {
+    quietLogging();
     CodecContextPtr c(codec ? avcodec_alloc_context3(codec) : nullptr);
     if (c)
         c->thread_count = 1;
