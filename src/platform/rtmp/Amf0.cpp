@@ -4,6 +4,7 @@
 #include <QTimeZone>
 #include <QtNumeric>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -405,7 +406,8 @@ public:
             out.m_type = Amf0Value::Type::StrictArray;
             const size_t slot = m_complex.size();
             m_complex.emplace_back();
-            out.m_items.reserve(n);
+            // Nested arrays could each claim the whole rest: grow as elements really arrive.
+            out.m_items.reserve(std::min<uint32_t>(n, 256));
             for (uint32_t i = 0; i < n; ++i) {
                 out.m_items.emplace_back();
                 if (!value(out.m_items.back(), depth + 1))
