@@ -82,7 +82,10 @@ void Camera::reportFailure(const QString& reason) {
     m_failed = true;
     if (wasCapturing)
         stopCapture();
-    Q_EMIT failed(reason);
+    // Heard on a later turn of the event loop: a failure while starting comes from inside
+    // acquire(), before its caller could listen.
+    QMetaObject::invokeMethod(
+        this, [this, reason] { Q_EMIT failed(reason); }, Qt::QueuedConnection);
 }
 
 QImage Camera::renderFrame(QSize size, bool smoothing) {

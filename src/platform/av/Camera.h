@@ -68,7 +68,7 @@ protected:
     [[nodiscard]] bool frameDue(qint64 captureMs);
     // Hands out a frame that frameDue accepted.
     void deliverFrame(QImage image, qint64 captureMs);
-    // Ends the capture for every user and reports it once.
+    // Ends the capture for every user at once and reports it once, on a later event-loop turn.
     void reportFailure(const QString& reason);
 
 private:

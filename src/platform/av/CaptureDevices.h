@@ -3,8 +3,10 @@
 #include "platform/av/Camera.h"
 #include "platform/av/Microphone.h"
 
+#include <QByteArray>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,7 +15,8 @@
 // added by tests or the stand-in backend (the synthetic ones). On a machine without devices the
 // lists are empty until something is added. Each device is one shared object: every look-up of
 // the same device gives the same Camera or Microphone for as long as anyone holds it. Lists are
-// read from the platform at each look-up, never per frame.
+// read from the platform at each look-up, never per frame. A device that failed (unplugged) is
+// no longer listed.
 class CaptureDevices {
 public:
     [[nodiscard]] static CaptureDevices& instance();
@@ -44,8 +47,9 @@ private:
     bool m_systemEnabled = true;
     std::vector<std::shared_ptr<Camera>> m_addedCameras;
     std::vector<std::shared_ptr<Microphone>> m_addedMics;
-    std::vector<std::weak_ptr<Camera>> m_systemCameras;
-    std::vector<std::weak_ptr<Microphone>> m_systemMics;
+    // Platform devices by id, kept only while someone holds them.
+    std::map<QByteArray, std::weak_ptr<Camera>> m_systemCameras;
+    std::map<QByteArray, std::weak_ptr<Microphone>> m_systemMics;
 };
 
 // Makes a device owned by shared pointers that is deleted on the event loop, so the last holder

@@ -68,6 +68,7 @@ protected:
 
     // Hands out raw device samples (mono, sampleRateHz()): gain, activity and silence gating.
     void deliverSamples(const qint16* samples, int count, qint64 captureMs);
+    // Ends the capture for every user at once and reports it once, on a later event-loop turn.
     void reportFailure(const QString& reason);
 
 private:

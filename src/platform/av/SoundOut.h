@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <memory>
 
 // Sound output of one played stream: interleaved signed 16-bit samples written in batches. The
@@ -27,7 +28,7 @@ public:
     // `frames` frames of `channels` samples each.
     virtual void write(const qint16* interleaved, qint64 frames) = 0;
     // 0..1.
-    virtual void setVolume(double volume) { m_volume = volume; }
+    virtual void setVolume(double volume) { m_volume = std::clamp(volume, 0.0, 1.0); }
     [[nodiscard]] double volume() const { return m_volume; }
     // Queued, not yet played.
     [[nodiscard]] virtual qint64 bufferedMs() const = 0;
