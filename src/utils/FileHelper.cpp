@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 
@@ -34,7 +33,7 @@ QString FileHelper::userDirectory() {
     const QString& dir = userDirectoryOverride();
     if (!dir.isEmpty())
         return dir;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir::homePath();
 }
 
 void FileHelper::setUserDirectory(const QString& dir) {

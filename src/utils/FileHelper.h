@@ -29,8 +29,8 @@ public:
     // The full path, empty when the name or folder is not acceptable.
     [[nodiscard]] const QString& path() const { return m_path; }
 
-    // The root every FileHelper path starts from. Defaults to the app's writable data folder
-    // (a private one in QStandardPaths test mode); tests point it at a temporary folder.
+    // The root every FileHelper path starts from: the user's home folder, which the picture
+    // cache shares with the game packages; tests point it at a temporary folder.
     static QString userDirectory();
     static void setUserDirectory(const QString& dir);
 
