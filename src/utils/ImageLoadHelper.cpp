@@ -86,16 +86,21 @@ struct ImageLoadHelper::Impl : std::enable_shared_from_this<Impl> {
 };
 
 void ImageLoadHelper::Impl::load(const QString& url, Waiter waiter, bool needCompare) {
-    if (url.isEmpty() || disposed || !urlpolicy::checked(url)) {
+    if (url.isEmpty() || disposed) {
         waiter.answer({});
         return;
     }
+    // Addresses in the map passed the check when they were first asked for.
     auto it = map.find(url);
     if (it != map.end()) {
         if (it->download)
             it->download->waiters.push_back(std::move(waiter));
         else
             deliverHeld(*it, waiter);
+        return;
+    }
+    if (!urlpolicy::checked(url)) {
+        waiter.answer({});
         return;
     }
     auto d = std::make_shared<Download>();
