@@ -31,7 +31,7 @@
 // - bytes that do not decode as a picture get no answer, as often as they are asked for;
 // - after dispose() held pictures are gone, a download in flight answers null when it
 //   finishes (or nothing, when it is aborted at its headers) and new requests answer null.
-//   The loader object may be destroyed at any time, even inside a callback.
+//   Destroying the loader disposes it; that may happen at any time, even inside a callback.
 class ImageLoadHelper {
 public:
     using Picture = std::shared_ptr<const QImage>;

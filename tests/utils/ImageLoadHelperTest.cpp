@@ -163,6 +163,19 @@ TEST_F(ImageLoadHelperTest, DownloadsOnceThenAnswersFromMemoryWithTheSameObjects
     EXPECT_EQ(cacheOf(address).exists(), -1);
 }
 
+TEST_F(ImageLoadHelperTest, ARawNonAsciiAddressIsFetchedAndCachedUnderItsOwnText) {
+    server.route(QStringLiteral("/头像.png"), Reply::bytes(png(Qt::green), "image/png"));
+    const QString address =
+        QStringLiteral("http://") + server.address() + QStringLiteral("/头像.png");
+    ImageLoadHelper loader;
+    Answers a;
+    loader.loadBytes(address, &caller, a.callback(), true);
+    ASSERT_TRUE(waitForAnswers(a, 1));
+    EXPECT_TRUE(a.only().picture);
+    EXPECT_TRUE(QFile::exists(
+        root.filePath(QStringLiteral("halvex/cache/") + ImageLoadHelper::cacheFileName(address))));
+}
+
 TEST_F(ImageLoadHelperTest, RequestsForOneAddressJoinOneDownload) {
     const QByteArray body = png(Qt::blue);
     Reply reply = Reply::bytes(body, "image/png");
