@@ -1,0 +1,14 @@
+#include "event/ActionControlEvent.h"
+
+ActionControlEvent::ActionControlEvent(const QString& type, quint32 controlKind)
+    : Event(type)
+    , _controlKind(controlKind) {}
+
+std::unique_ptr<ActionControlEvent> ActionControlEvent::clone() const {
+    return std::make_unique<ActionControlEvent>(type(), _controlKind);
+}
+
+EventDispatcher& ActionControlEvent::dispatcher() {
+    static auto* const dispatcher = new EventDispatcher();
+    return *dispatcher;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "utils/ImageLoadHelper.h"
+
+// Holds the picture loader of the room screen; disposed as the last step of leaving a room.
+// The loader is made on the first request after start-up or after dispose(); the pointer it
+// hands out is valid until the next dispose().
+class RoomContext {
+public:
+    [[nodiscard]] static ImageLoadHelper* getInstanceOfLoadHelper();
+    // Disposes the loader with everything it holds; the next request gets a fresh one.
+    static void dispose();
+
+    RoomContext() = delete;
+};
