@@ -65,9 +65,10 @@ LocalStore::LocalStore(QString path)
                    << "unreadable or too large; starting empty";
         return;
     }
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    m_data = decode(bytes);
-    if (m_data.empty() && !bytes.trimmed().isEmpty())
+    std::optional<Json> parsed = json::parse(file.read(kMaxFileBytes + 1));
+    if (parsed && parsed->is_object())
+        m_data = std::move(*parsed);
+    else
         qWarning() << "local store" << QFileInfo(m_path).fileName()
                    << "is not a JSON record; starting empty";
 }

@@ -1,4 +1,5 @@
 #include "platform/store/LocalStore.h"
+#include "fixtures/LogCapture.h"
 #include "platform/store/MemorySecretStore.h"
 #include "platform/store/StoredUser.h"
 #include "utils/LocalDataHelper.h"
@@ -212,8 +213,12 @@ TEST_F(LocalStoreTest, DamagedContentReadsAsAbsentWithoutCrashing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        LogCapture log;
         writeFile(c.file);
         c.check();
+        const std::optional<Json> parsed = json::parse(c.file);
+        const bool damaged = !parsed || !parsed->is_object();
+        EXPECT_EQ(log.contains("local store"), damaged) << "a damaged file is logged";
     }
 
     // A damaged file is replaced whole by the next write.
