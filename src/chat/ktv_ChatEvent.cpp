@@ -1,0 +1,35 @@
+#include "chat/ktv_ChatEvent.h"
+
+const QString ktv_ChatEvent::LOGINSUCCESS = QStringLiteral("LoginSuccess");
+const QString ktv_ChatEvent::LOGINFAIL = QStringLiteral("LoginFail");
+const QString ktv_ChatEvent::HANDLE_CLOSE = QStringLiteral("Handle_close");
+const QString ktv_ChatEvent::HANDLE_ERROR = QStringLiteral("Handle_error");
+const QString ktv_ChatEvent::USERLIST = QStringLiteral("UserList");
+const QString ktv_ChatEvent::MICLIST = QStringLiteral("MicList");
+const QString ktv_ChatEvent::MICSTATUS = QStringLiteral("MicStatus");
+const QString ktv_ChatEvent::MEMBERMANAGER = QStringLiteral("MemberManager");
+const QString ktv_ChatEvent::DICE = QStringLiteral("Dice");
+const QString ktv_ChatEvent::ROOMINFO = QStringLiteral("RoomInfo");
+const QString ktv_ChatEvent::SERVERADDRINFO = QStringLiteral("ServerAddrInfo");
+const QString ktv_ChatEvent::CHATTEXT = QStringLiteral("ChatText");
+const QString ktv_ChatEvent::PRIVATESYSTEMMESSAGE = QStringLiteral("PrivateSystemMessage");
+const QString ktv_ChatEvent::PUBLICSYSTEMMESSAGE = QStringLiteral("PublicSystemMessage");
+const QString ktv_ChatEvent::BROADCAST = QStringLiteral("BroadCast");
+const QString ktv_ChatEvent::KMONEY = QStringLiteral("KMoney");
+const QString ktv_ChatEvent::RESMONEY = QStringLiteral("ResMoney");
+const QString ktv_ChatEvent::DISPATCHFAIL = QStringLiteral("DisPatchFail");
+const QString ktv_ChatEvent::ECHO = QStringLiteral("Echo");
+const QString ktv_ChatEvent::MICSTART = QStringLiteral("MicStart");
+const QString ktv_ChatEvent::MAINMIC = QStringLiteral("MainMic");
+const QString ktv_ChatEvent::PERSONALMICOPEN = QStringLiteral("PersonalMicOpen");
+const QString ktv_ChatEvent::PERSONALMICCLOSE = QStringLiteral("PersonalMicClose");
+const QString ktv_ChatEvent::MODEPATH = QStringLiteral("ModePath");
+const QString ktv_ChatEvent::MODCMD = QStringLiteral("ModCmd");
+const QString ktv_ChatEvent::MODNOTIFY = QStringLiteral("ModNotify");
+const QString ktv_ChatEvent::MODLIST = QStringLiteral("ModList");
+const QString ktv_ChatEvent::ENTERGAMEFAIL = QStringLiteral("EnterGameFail");
+const QString ktv_ChatEvent::GAMEINVITE = QStringLiteral("GameInvite");
+const QString ktv_ChatEvent::LOGOLD = QStringLiteral("LogOld");
+const QString ktv_ChatEvent::SENDJSON = QStringLiteral("SendJSON");
+const QString ktv_ChatEvent::RECVJSON = QStringLiteral("ReceiveJSON");
+const QString ktv_ChatEvent::DAOJUSYSTEMMESSAGE = QStringLiteral("DaojuSystemMessage");

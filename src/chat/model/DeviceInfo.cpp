@@ -1,0 +1,9 @@
+#include "chat/model/DeviceInfo.h"
+
+DeviceInfo::DeviceInfo() {
+    release();
+}
+
+void DeviceInfo::release() {
+    _camID = 0;
+}

@@ -1,0 +1,5 @@
+#include "chat/model/ServerAddrInfo.h"
+
+void ServerAddrInfo::release() {
+    *this = ServerAddrInfo();
+}
