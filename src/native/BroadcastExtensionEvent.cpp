@@ -1,0 +1,6 @@
+#include "native/BroadcastExtensionEvent.h"
+
+EventDispatcher& BroadcastExtensionEvent::dispatcher() {
+    static EventDispatcher d;
+    return d;
+}

@@ -1,0 +1,6 @@
+#include "native/ProcessExtensionEvent.h"
+
+EventDispatcher& ProcessExtensionEvent::dispatcher() {
+    static EventDispatcher d;
+    return d;
+}

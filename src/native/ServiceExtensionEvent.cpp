@@ -1,0 +1,6 @@
+#include "native/ServiceExtensionEvent.h"
+
+EventDispatcher& ServiceExtensionEvent::dispatcher() {
+    static EventDispatcher d;
+    return d;
+}

@@ -1,0 +1,21 @@
+#include "platform/store/SecretStore.h"
+
+#include "platform/store/MemorySecretStore.h"
+
+namespace {
+std::unique_ptr<SecretStore>& installed() {
+    static std::unique_ptr<SecretStore> s;
+    return s;
+}
+} // namespace
+
+SecretStore& SecretStore::instance() {
+    auto& s = installed();
+    if (!s)
+        s = std::make_unique<MemorySecretStore>();
+    return *s;
+}
+
+void SecretStore::install(std::unique_ptr<SecretStore> store) {
+    installed() = std::move(store);
+}
