@@ -374,20 +374,20 @@ void ktv_ws_ex::SendChatText(const Json& text, uint32_t desUin, bool bSecret) {
     send(m);
 }
 
-void ktv_ws_ex::SendReqMic(int32_t index, uint32_t desuin) {
+void ktv_ws_ex::sendSmallVideo(const char* op, int32_t index, uint32_t desuin) {
     Json m = cmd("SMALLVIDEO");
-    m["op"] = "UP";
+    m["op"] = op;
     m["index"] = index;
     m["desuin"] = desuin;
     send(m);
 }
 
+void ktv_ws_ex::SendReqMic(int32_t index, uint32_t desuin) {
+    sendSmallVideo("UP", index, desuin);
+}
+
 void ktv_ws_ex::SendMicDown(int32_t index, uint32_t desuin) {
-    Json m = cmd("SMALLVIDEO");
-    m["op"] = "DOWN";
-    m["index"] = index;
-    m["desuin"] = desuin;
-    send(m);
+    sendSmallVideo("DOWN", index, desuin);
 }
 
 void ktv_ws_ex::SendReqUserList(double totalNum, double reqNum) {

@@ -191,6 +191,7 @@ private:
     void registerHandlers(const std::shared_ptr<Link>& link);
     void detachCurrent();
     void send(const Json& message);
+    void sendSmallVideo(const char* op, int32_t index, uint32_t desuin);
     void setCmdAndSend(Json message, const char* cmd);
 
     TransportFactory m_factory;
