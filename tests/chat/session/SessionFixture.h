@@ -29,9 +29,11 @@ public:
         handlers[cmd] = std::move(handler);
     }
     void send(const Json& message) override {
+        const QString cmd = toText(message, "cmd");
+        if (cmd.isEmpty())
+            return;
         const QString text = json::writeText(message);
         written.push_back(text);
-        const QString cmd = toText(message, "cmd");
         if (m_sendJSON && cmd != QLatin1String("CMD_ECHO") && cmd != QLatin1String("CMD_GAME"))
             m_sendJSON(text);
     }
