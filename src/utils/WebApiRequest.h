@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/core/Json.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkReply;
+
+// One call to a web API: the request record travels in the query of the address
+// (prefix + the record as compact JSON escaped as a URI component), sent as a POST with no body
+// and the content type "application/octet-stream", or as a plain GET for fixed catalogue
+// queries. The answer is read whole, decoded as UTF-8 (a leading byte-order mark is skipped)
+// and parsed as one JSON record.
+//
+// Promises:
+// - exactly one outcome reaches the callback, on a later event-loop turn than the call that
+//   started the request;
+// - end() (and destruction) stops listening at once: nothing reaches the callback afterwards.
+//   The transfer itself is left to finish and cleans up after itself;
+// - a transfer that has not finished after kTimeoutMs is given up as a failure;
+// - the address is never logged: it carries log-in names, digests and nicks.
+//
+// All requests share one QNetworkAccessManager on the UI thread.
+class WebApiRequest final : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Completed,     // a JSON record arrived; it is in answer
+        Transport,     // no answer: connection failed or dropped, HTTP error status, bad address
+        Security,      // the platform refused the TLS peer
+        Timeout,       // nothing complete within kTimeoutMs
+        EmptyAnswer,   // zero bytes (after a byte-order mark)
+        NotJson,       // text that is not one JSON record
+        AnswerTooLarge // more than kMaxAnswerBytes
+    };
+
+    struct Result {
+        Outcome outcome = Outcome::Transport;
+        Json answer; // the record when Completed, else null
+        int httpStatus = 0;
+
+        [[nodiscard]] bool completed() const { return outcome == Outcome::Completed; }
+    };
+    using Callback = std::function<void(const Result&)>;
+
+    static constexpr int kTimeoutMs = 30'000;
+    static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
+
+    explicit WebApiRequest(QObject* parent = nullptr);
+    ~WebApiRequest() override;
+    WebApiRequest(const WebApiRequest&) = delete;
+    WebApiRequest& operator=(const WebApiRequest&) = delete;
+
+    // root (ending in "/") + path + "?parameter=".
+    [[nodiscard]] static QString prefix(const QString& root, const QString& path);
+    // prefix + the record written compactly and escaped as a URI component.
+    [[nodiscard]] static QUrl address(const QString& prefix, const Json& record);
+
+    // Each ends any request still under way on this object first.
+    void post(const QString& prefix, const Json& record, Callback done);
+    void post(const QUrl& url, Callback done);
+    void get(const QUrl& url, Callback done);
+
+    void end();
+    [[nodiscard]] bool isRunning() const { return m_done != nullptr; }
+
+    [[nodiscard]] static const char* outcomeName(Outcome outcome);
+
+private:
+    void start(const QUrl& url, bool post, Callback done);
+    void failLater(Outcome outcome);
+    void settle(Result result);
+    void onFinished();
+
+    QPointer<QNetworkReply> m_reply;
+    Callback m_done;
+    QString m_path; // for the log: the address without its query
+    quint64 m_generation = 0;
+    bool m_sslRefused = false;
+};
