@@ -3,7 +3,6 @@
 #include "platform/core/Time.h"
 #include "platform/net/UrlPolicy.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,10 +13,9 @@ namespace {
 
 QNetworkAccessManager& network() {
     // One manager for the run, so connections to the web root are reused. It keeps no cache
-    // and no cookies beyond the run; the addresses it sees carry credentials.
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    // and no cookies beyond the run; the addresses it sees carry credentials. Never destroyed:
+    // at exit it would close its TLS connections after Qt has unloaded the TLS backend.
+    static auto* manager = new QNetworkAccessManager();
     return *manager;
 }
 
