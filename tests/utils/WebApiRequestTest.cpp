@@ -1,7 +1,9 @@
 #include "utils/WebApiRequest.h"
+#include "chat/ktv_Chat.h"
 #include "chat/model/MyInfo.h"
 #include "fixtures/FakeHttpServer.h"
 #include "fixtures/FakeTime.h"
+#include "platform/core/Hosts.h"
 #include "utils/AccountApi.h"
 
 #include <gtest/gtest.h>
@@ -97,27 +99,30 @@ TEST(WebApiRequest, RequestTextsReachTheServerIntact) {
         QString path;
         QByteArray expected;
     };
-    const QString root = rootOf(server);
+    // The callers' prefixes, on the web root of this build pointed at the fake server.
+    hosts::setForTesting({server.address(), {}, {}});
+    const QString root = ktv_Chat::urlDomain();
+    ASSERT_EQ(root, rootOf(server));
     const Case cases[] = {
-        {"member log-in", AccountApi::signOnPrefix(root),
+        {"member log-in", AccountApi::signOnPrefix(),
          AccountApi::memberLogInRecord(tricky, AccountApi::passwordDigest("password")),
          "/orvane/sso/sso_api.php",
          R"({"Tag":"PlatFormUserLogin","User":"a&b#c+d%e f=g",)"
          R"("PassWord":"5f4dcc3b5aa765d61d8327deb882cf99","IPaddr":"","LogType":"","LogPlace":""})"},
-        {"renewal by passport", AccountApi::signOnPrefix(root),
-         AccountApi::renewalRecord(withPassport), "/orvane/sso/sso_api.php",
+        {"renewal by passport", AccountApi::signOnPrefix(), AccountApi::renewalRecord(withPassport),
+         "/orvane/sso/sso_api.php",
          R"({"Tag":"PlatFormUserLogin","User":"a&b#c+d%e f=g",)"
          R"("PassWord":"e10adc3949ba59abbe56e057f20f883e","IPaddr":"","LogType":"","LogPlace":""})"},
-        {"renewal by number", AccountApi::signOnPrefix(root),
+        {"renewal by number", AccountApi::signOnPrefix(),
          AccountApi::renewalRecord(withoutPassport), "/orvane/sso/sso_api.php",
          R"({"Tag":"PlatFormUserLogin","User":"4000000001",)"
          R"("PassWord":"e10adc3949ba59abbe56e057f20f883e","IPaddr":"","LogType":"","LogPlace":""})"},
-        {"nick proposal", AccountApi::guestPrefix(root), AccountApi::randNickRecord(false),
+        {"nick proposal", AccountApi::guestPrefix(), AccountApi::randNickRecord(false),
          "/orvane/api/w6_ktv/guest_api.php", R"({"Tag":"GetRandNick","Gender":"2"})"},
-        {"guest registration", AccountApi::guestPrefix(root),
+        {"guest registration", AccountApi::guestPrefix(),
          AccountApi::saveGuestRecord(true, chinese), "/orvane/api/w6_ktv/guest_api.php",
          R"({"Tag":"SaveGuest","GuestInfo":{"Gender":1,"Nick":"小明 &#+%"}})"},
-        {"guest registration, plain nick", AccountApi::guestPrefix(root),
+        {"guest registration, plain nick", AccountApi::guestPrefix(),
          AccountApi::saveGuestRecord(false, tricky), "/orvane/api/w6_ktv/guest_api.php",
          R"({"Tag":"SaveGuest","GuestInfo":{"Gender":2,"Nick":"a&b#c+d%e f=g"}})"},
     };
@@ -169,6 +174,7 @@ TEST(WebApiRequest, RequestTextsReachTheServerIntact) {
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests().front().method, "GET");
     EXPECT_EQ(server.requests().front().queryValue("parameter"), R"({"Tag":"StampList"})");
+    hosts::resetForTesting();
 }
 
 TEST(WebApiRequest, EachAnswerEndsTheRequestOnceWithItsOutcome) {
