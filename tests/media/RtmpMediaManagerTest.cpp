@@ -1,88 +1,9 @@
-#include "media/RtmpMediaManager.h"
+#include "media/ManagerRig.h"
 
-#include "fixtures/FakeHttpServer.h"
-#include "fixtures/FakeRtmpServer.h"
-#include "fixtures/FakeTime.h"
-#include "media/MediaTestUtil.h"
 #include "platform/av/VideoSurface.h"
 #include "platform/rtmp/RtmpStream.h"
 
 #include <gtest/gtest.h>
-
-#include <QTcpServer>
-#include <QTest>
-
-namespace {
-
-const QString kSchedCmd = QStringLiteral("SchedulingRequest_version2");
-const QString kVersionCmd = QStringLiteral("GetRtmpServerVersion");
-
-// A media server of our own: the scheduler and version endpoint on a local HTTP server, the
-// RTMP service on the scripted fake, and a plain listening port for the connect probes.
-struct Rig {
-    FakeTime time;
-    FakeHttpServer http;
-    FakeRtmpServer rtmp;
-    QTcpServer probeTarget;
-    std::unique_ptr<RtmpMediaManager> mgr;
-    std::unique_ptr<MediaEventLog> log;
-
-    explicit Rig(std::optional<QStringList> addresses = std::nullopt, QString stream = "101") {
-        probeTarget.listen(QHostAddress::LocalHost, 0);
-        http.route("/", "cmd", kSchedCmd, FakeHttpServer::Reply::json(schedulingAnswer()));
-        http.route("/", "cmd", kVersionCmd,
-                   FakeHttpServer::Reply::json(R"({"success":true,"RtmpServerVersion":"test-1"})"));
-        mgr = std::make_unique<RtmpMediaManager>(addresses.value_or(QStringList{http.address()}),
-                                                 "live", stream, "", 1500, 300, 1000);
-        log = std::make_unique<MediaEventLog>(*mgr);
-    }
-
-    [[nodiscard]] QByteArray schedulingAnswer() const {
-        return QStringLiteral(R"({"success":true,"Servers":{"local":[{"IP":"127.0.0.1",)"
-                              R"("RtmpPort":%1,"HttpPort":%2,"TcpPort":%3}]}})")
-            .arg(rtmp.port())
-            .arg(http.port())
-            .arg(probeTarget.serverPort())
-            .toUtf8();
-    }
-    [[nodiscard]] QString rtmpAddress() const {
-        return QStringLiteral("127.0.0.1:") + QString::number(rtmp.port());
-    }
-    bool waitForLine(const QString& line, int ms = 5000) {
-        return QTest::qWaitFor([&]() { return log->lines.contains(line); }, ms);
-    }
-    bool connectNow() {
-        mgr->iniRtmpMediaManager();
-        return waitForLine("info:NetConnection.Connect.Success");
-    }
-    bool playNow(VideoSurface* surface = nullptr) {
-        if (!connectNow())
-            return false;
-        mgr->PlayStream(surface);
-        return waitForLine("info:NetStream.Play.Start");
-    }
-    // The manager's lines without the version answer, whose place in the order is free.
-    [[nodiscard]] QStringList lines() const {
-        QStringList out;
-        for (const QString& l : log->lines)
-            if (!l.startsWith("info:Svr.Version."))
-                out << l;
-        return out;
-    }
-    void netInfo(std::vector<Amf0Value::Property> fields) {
-        rtmp.sendStatus(0, "NetConnection.NetInfo", "status", std::move(fields));
-    }
-    void tick(int n) {
-        for (int i = 0; i < n; ++i)
-            time.advance(RtmpMediaManager::kOnlineIntervalMs);
-    }
-};
-
-Amf0Value::Property num(const char* key, double v) {
-    return {QString::fromLatin1(key), Amf0Value::number(v)};
-}
-
-} // namespace
 
 TEST(RtmpMediaManager, ConnectSequenceRemoteCallsAndRewrittenList) {
     Rig rig;
