@@ -1,6 +1,8 @@
 #include "media/ManagerRig.h"
 
+#include "media/SchedulingSelect.h"
 #include "platform/av/VideoSurface.h"
+#include "platform/rtmp/ChunkStream.h"
 #include "platform/rtmp/RtmpStream.h"
 
 #include <gtest/gtest.h>
@@ -195,13 +197,23 @@ TEST(RtmpMediaManager, WatchdogResetsAfterFifteenSilentTicks) {
     rig.tick(10);
     EXPECT_EQ(resets(), 1);
 
-    // A new play arms it again (a notice first, so the connection has heard from the server
-    // within its idle limit).
+    // A new play arms it again, and sound alone is silence to the watchdog (a notice first, so
+    // the connection has heard from the server within its idle limit).
     rig.netInfo({num("delay", 0)});
     ASSERT_TRUE(QTest::qWaitFor([&]() { return rig.log->lines.count("stats") == 3; }, 5000));
     rig.mgr->CloseStream();
     rig.mgr->PlayStream();
-    rig.tick(15);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]() { return rig.log->lines.count("info:NetStream.Play.Start") == 2; }, 5000));
+    const uint32_t id = rig.mgr->stream()->streamId();
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(resets(), 1);
+        rig.rtmp.sendMessage(4, rtmp::kAudio, id, uint32_t(100 * i), QByteArray("\x6E\0\0\0", 4));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&]() { return rig.mgr->stream()->info().value("audioMessages").toInt() == i + 1; },
+            5000));
+        rig.tick(1);
+    }
     EXPECT_EQ(resets(), 2);
 }
 
@@ -340,4 +352,75 @@ TEST(RtmpMediaManager, CodecNames) {
     RtmpMediaManager idle({}, "live", "1", "", 1500);
     EXPECT_TRUE(idle.videoCodec().isNull());
     EXPECT_TRUE(idle.audioCodec().isNull());
+}
+
+TEST(RtmpMediaManager, FailureTexts) {
+    {
+        // The version query's failure is told and gates nothing.
+        Rig rig;
+        rig.http.route("/", "cmd", kVersionCmd,
+                       FakeHttpServer::Reply::json(R"({"success":false,"reason":"busy"})"));
+        ASSERT_TRUE(rig.connectNow());
+        ASSERT_TRUE(rig.waitForLine("info:Svr.Version.Falied"));
+        EXPECT_FALSE(rig.log->lines.contains("info:busy"));
+        EXPECT_TRUE(rig.mgr->ServiceVersion().isEmpty());
+        EXPECT_TRUE(rig.mgr->connection()->isConnected());
+    }
+    {
+        // Nothing listens on the chosen server's RTMP port.
+        Rig rig;
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = gone.serverPort();
+        gone.close();
+        rig.http.route("/", "cmd", kSchedCmd,
+                       FakeHttpServer::Reply::json(
+                           oneServerAnswer(port, rig.http.port(), rig.probeTarget.serverPort())));
+        rig.mgr->iniRtmpMediaManager();
+        ASSERT_TRUE(rig.waitForLine("info:NetConnection.Connect.Failed"));
+        EXPECT_EQ(rig.lines(),
+                  (QStringList{"info:new connect", "info:NetConnection.Connect.Failed"}));
+        EXPECT_EQ(rig.mgr->connection(), nullptr);
+    }
+    Rig rig;
+    rig.mgr->StartmpeedUpControlTimer(2000);
+    rig.mgr->StartmpeedUpControlTimer(2000);
+    EXPECT_EQ(rig.log->lines, QStringList{"info:m_SpeedUpControl already start"});
+}
+
+// The server's delay plus what the play-out buffer holds while playing; the delay alone while
+// publishing.
+TEST(RtmpMediaManager, StatisticsDelayCountsTheBufferWhilePlaying) {
+    SyntheticDevices devices(0, 1);
+    Rig rig;
+    rig.mgr->SetBufferTime(2);
+    ASSERT_TRUE(rig.playNow());
+    const uint32_t id = rig.mgr->stream()->streamId();
+    const QByteArray nelly("\x6E\x00\x00\x00", 4);
+    for (uint32_t ts = 0; ts <= 500; ts += 100)
+        rig.rtmp.sendMessage(4, rtmp::kAudio, id, ts, nelly);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return rig.mgr->stream()->bufferLength() >= 0.5; }, 5000));
+    auto lastDelay = [&]() { return rig.log->events.back().param.value("delay").toUInt(); };
+    rig.netInfo({num("delay", 40)});
+    ASSERT_TRUE(rig.waitForLine("stats"));
+    EXPECT_EQ(lastDelay(), 540u);
+
+    rig.mgr->CloseStream();
+    rig.mgr->PublishStream();
+    ASSERT_TRUE(rig.waitForLine("info:NetStream.Publish.Start"));
+    rig.log->clear();
+    rig.netInfo({num("delay", 40)});
+    ASSERT_TRUE(rig.waitForLine("stats"));
+    EXPECT_EQ(lastDelay(), 40u);
+}
+
+// The production constants the tests above run on fake time.
+TEST(RtmpMediaManager, TimingConstants) {
+    EXPECT_EQ(RtmpMediaManager::kOnlineIntervalMs, 1000);
+    EXPECT_EQ(RtmpMediaManager::kOnlineCount, 15);
+    EXPECT_EQ(SchedulingSelect::kRequestTimeoutMs, 10000);
+    EXPECT_EQ(RtmpConnection::kConnectTimeoutMs, 10000);
+    EXPECT_EQ(RtmpConnection::kIdleLimitMs, 30000);
+    EXPECT_EQ(RtmpConnection::kBacklogLimit, 256 * 1024);
+    EXPECT_EQ(RtmpConnection::kBacklogPersistMs, 30000);
 }
