@@ -424,3 +424,26 @@ TEST(RtmpMediaManager, TimingConstants) {
     EXPECT_EQ(RtmpConnection::kBacklogLimit, 256 * 1024);
     EXPECT_EQ(RtmpConnection::kBacklogPersistMs, 30000);
 }
+
+// Owners subscribe by these texts, misspellings included.
+TEST(RtmpMediaManager, EventTypeTexts) {
+    const std::pair<const QString&, const char*> cases[] = {
+        {RtmpMediaEvent::ScheduleResult, "SchedulRequest.Result"},
+        {RtmpMediaEvent::ScheduleError, "SchedulRequest.Error"},
+        {RtmpMediaEvent::ScheduleInfo, "SchedulRequest.Info"},
+        {RtmpMediaEvent::GetSvrVersionInfo, "GetSvrVersion.Info"},
+        {RtmpMediaEvent::GetSvrVersionErr, "GetSvrVersion.Error"},
+        {RtmpMediaEvent::RtmpMediaInfo, "RtmpMedia.Info"},
+        {RtmpMediaEvent::RtmpMediaError, "RtmpMedia.Error"},
+        {RtmpMediaEvent::RtmpMediaNetStreamInfo, "RtmpMedia.NetStreamInfo"},
+        {RtmpMediaEvent::RtmpMediaReset, "RtmpMedia.Reset"},
+        {RtmpMediaEvent::PlayError, "RTMPMEDIA.PLAY.ERROR"},
+        {RtmpMediaEvent::PlayInfo, "RTMPMEDIA.PLAY.INFO"},
+        {RtmpMediaEvent::PlayNetStreamInfo, "RTMPMEDIA.PLAY.NETSTREAM.INFO"},
+        {RtmpMediaEvent::PublishError, "RTMPMEDIA.PUBLISH.ERROR"},
+        {RtmpMediaEvent::PublishInfo, "RTMPMEDIA.PUBLISH.INFO"},
+        {RtmpMediaEvent::PublishNetStreamInfo, "RTMPMEDIA.PUBLISH.NETSTREAM.INFO"},
+    };
+    for (const auto& [constant, text] : cases)
+        EXPECT_EQ(constant, QString::fromLatin1(text));
+}
