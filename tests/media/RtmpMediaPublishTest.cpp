@@ -331,6 +331,23 @@ TEST(RtmpMediaPublish, CaptureStopsWhenTheStreamEnds) {
     EXPECT_FALSE(devices.mics[0]->isCapturing());
 }
 
+// A device unplugged mid-publish is let go; the stream goes on with the other one.
+TEST(RtmpMediaPublish, AnUnpluggedCameraIsLetGo) {
+    SyntheticDevices devices(1, 1);
+    Rig rig;
+    ASSERT_TRUE(rig.publishNow());
+    devices.cameras[0]->simulateUnplug();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return rig.mgr->publisher()->camera() == nullptr; }, 5000));
+    EXPECT_EQ(devices.cameras[0]->users(), 0);
+    EXPECT_EQ(rig.mgr->publisher()->microphone(), devices.mics[0].get());
+    rig.time.advance(500);
+    EXPECT_TRUE(
+        FakeRtmpServer::waitFor([&]() { return media(rig.rtmp, rtmp::kAudio).size() > 40; }));
+    EXPECT_TRUE(media(rig.rtmp, rtmp::kVideo).empty());
+    EXPECT_TRUE(rig.mgr->stream()->isOpen());
+    EXPECT_TRUE(rig.lines().endsWith("info:NetStream.Publish.Start"));
+}
+
 TEST(RtmpMediaPublish, CaptureSetters) {
     SyntheticDevices devices(1, 1);
     Camera& cam = *devices.cameras[0];
