@@ -447,3 +447,32 @@ TEST(RtmpMediaManager, EventTypeTexts) {
     for (const auto& [constant, text] : cases)
         EXPECT_EQ(constant, QString::fromLatin1(text));
 }
+
+// The speed-up modes nobody chooses still speak the server's remote calls as named.
+TEST(RtmpMediaManager, SpeedUpRemoteCalls) {
+    Rig rig;
+    ASSERT_TRUE(rig.connectNow());
+    rig.log->clear();
+    rig.mgr->SetQualityMode();
+    rig.mgr->SpeedUp(1.2345, 10);
+    rig.mgr->SpeedUp(1, 0); // no speed, no call
+    rig.mgr->SetInteractiveMode();
+    EXPECT_EQ(rig.log->lines, QStringList{"info:m_SpeedUpControl already start"});
+    ASSERT_TRUE(FakeRtmpServer::waitFor(
+        [&]() { return rig.rtmp.commands("Package.Discard").size() == 2; }));
+    const auto discard = rig.rtmp.commands("Package.Discard");
+    EXPECT_FALSE(discard[0].amf.at(3).toBool());
+    EXPECT_TRUE(discard[1].amf.at(3).toBool());
+    const auto speedUp = rig.rtmp.commands("Buffer.SpeedUp");
+    ASSERT_EQ(speedUp.size(), 1u);
+    ASSERT_EQ(speedUp[0].amf.size(), 5u);
+    EXPECT_EQ(speedUp[0].amf[1].toNumber(), 0);
+    EXPECT_TRUE(speedUp[0].amf[2].isNull());
+    EXPECT_EQ(speedUp[0].amf[3].toNumber(), 1234);
+    EXPECT_EQ(speedUp[0].amf[4].toNumber(), 10);
+
+    // With a speed-up timer, a play no longer says it has none.
+    rig.mgr->PlayStream();
+    ASSERT_TRUE(rig.waitForLine("info:NetStream.Play.Start"));
+    EXPECT_FALSE(rig.log->lines.contains("info:m_SpeedUpControl Timer not ini"));
+}
