@@ -89,7 +89,9 @@ bool StreamPublisher::ready() {
                               Amf0Value::number(s.bytesPerSecond * 8 / 1000.0));
         }
         if (m_mic) {
-            meta.emplace_back(QStringLiteral("audiocodecid"), Amf0Value::number(6));
+            openAudioEncoder(m_mic->sampleRateHz());
+            meta.emplace_back(QStringLiteral("audiocodecid"),
+                              Amf0Value::number(m_audio->headerByte() >> 4));
             meta.emplace_back(QStringLiteral("audiosamplerate"),
                               Amf0Value::number(m_mic->sampleRateHz()));
             meta.emplace_back(QStringLiteral("audiosamplesize"), Amf0Value::number(16));
@@ -112,13 +114,17 @@ void StreamPublisher::onFrame(const CameraFrame& frame) {
         ++m_videoSent;
 }
 
+void StreamPublisher::openAudioEncoder(int inputRate) {
+    if (m_audio && inputRate == m_audioInputRate)
+        return;
+    m_audioInputRate = inputRate;
+    m_audio = std::make_unique<AudioEncoder>(AudioEncoder::Codec::Nellymoser, inputRate);
+}
+
 void StreamPublisher::onSamples(const AudioChunk& chunk) {
     if (!ready())
         return;
-    if (!m_audio || chunk.sampleRate != m_audioInputRate) {
-        m_audioInputRate = chunk.sampleRate;
-        m_audio = std::make_unique<AudioEncoder>(AudioEncoder::Codec::Nellymoser, chunk.sampleRate);
-    }
+    openAudioEncoder(chunk.sampleRate);
     const quint32 ts = timestampOf(chunk.captureMs);
     const QPointer<RtmpStream> stream = m_stream;
     for (const EncodedTag& tag : m_audio->encode(chunk.samples, chunk.count, ts)) {

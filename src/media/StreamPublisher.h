@@ -44,6 +44,8 @@ private:
     void onFrame(const CameraFrame& frame);
     void onSamples(const AudioChunk& chunk);
     void takeCameraSettings();
+    // A new encoder when the microphone's rate changed.
+    void openAudioEncoder(int inputRate);
     [[nodiscard]] bool ready();
     [[nodiscard]] quint32 timestampOf(qint64 captureMs) const;
 

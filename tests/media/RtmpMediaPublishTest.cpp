@@ -153,6 +153,8 @@ TEST(RtmpMediaPublish, PublishesWithTheFixedSettings) {
     ASSERT_FALSE(data.empty());
     EXPECT_EQ(data[0].amf.at(1).toString(), "onMetaData");
     EXPECT_EQ(data[0].amf.at(2).get("width")->toNumber(), 320);
+    EXPECT_EQ(data[0].amf.at(2).get("videocodecid")->toNumber(), 2);
+    EXPECT_EQ(data[0].amf.at(2).get("audiocodecid")->toNumber(), 6);
     for (size_t i = 0; i < video.size(); ++i) {
         ASSERT_FALSE(video[i].payload.isEmpty());
         EXPECT_EQ(uint8_t(video[i].payload[0]), i % 30 == 0 ? 0x12 : 0x22) << i;
