@@ -2,6 +2,8 @@
 
 #include "media/GetSvrVersion.h"
 #include "media/SchedulingSelect.h"
+#include "media/StreamPlayer.h"
+#include "media/StreamPublisher.h"
 #include "platform/av/CaptureDevices.h"
 #include "platform/av/VideoSurface.h"
 #include "platform/core/Json.h"
@@ -216,10 +218,10 @@ void RtmpMediaManager::takeNetInfo(const NetStatusEvent& e) {
     }
     QVariantMap r;
     r[QStringLiteral("ping")] = m_ping;
-    quint32 delay = m_delay;
+    quint64 delay = m_delay;
     if (m_stream && m_StreamStatus == StreamStatus::Play)
-        delay += static_cast<quint32>(std::lround(m_stream->bufferLength() * 1000));
-    r[QStringLiteral("delay")] = delay;
+        delay += static_cast<quint64>(std::llround(m_stream->bufferLength() * 1000));
+    r[QStringLiteral("delay")] = static_cast<quint32>(std::min<quint64>(delay, 0xFFFFFFFFu));
     r[QStringLiteral("discardByteSum")] = m_discardByteSum;
     r[QStringLiteral("audioFrameSum")] = m_audioFrameSum;
     r[QStringLiteral("videoFrameSum")] = m_videoFrameSum;
@@ -302,8 +304,9 @@ void RtmpMediaManager::PlayStream(VideoSurface* surface, const QString& stream) 
         m_strStream = stream;
     auto* s = new RtmpStream(m_conn, this);
     m_stream = s;
+    m_player = std::make_unique<StreamPlayer>(s);
     if (m_playVideo)
-        m_playVideo->setSmoothing(true);
+        m_player->show(m_playVideo);
     s->setBufferTime(m_BufferTime);
     s->events().listen<NetStatusEvent>(NetStatusEvent::kType, this,
                                        [this](NetStatusEvent& e) { EventStreamNetStatus(e); });
@@ -347,14 +350,12 @@ void RtmpMediaManager::SetBufferTime(double seconds) {
 }
 
 void RtmpMediaManager::endStream() {
-    m_cameraLease.reset();
-    m_micLease.reset();
-    m_cameraInUse = false;
-    m_micInUse = false;
+    // Letting go of the devices stops their capture unless a preview still shows them.
+    m_publisher.reset();
+    m_player.reset();
     if (RtmpStream* s = m_stream) {
         m_stream = nullptr;
         s->events().removeOwner(this);
-        s->setSink(nullptr);
         s->close();
         s->deleteLater();
     }
@@ -378,8 +379,8 @@ void RtmpMediaManager::applyVolume() {
         return;
     if (m_StreamStatus == StreamStatus::Play)
         m_stream->setSoundVolume(m_bMute ? 0 : m_volume);
-    else if (m_StreamStatus == StreamStatus::Publish && m_micInUse && m_mic)
-        m_mic->setGain(m_bMute ? 0 : 100 * m_volume);
+    else if (Microphone* mic = m_StreamStatus == StreamStatus::Publish ? micInUse() : nullptr)
+        mic->setGain(m_bMute ? 0 : 100 * m_volume);
 }
 
 void RtmpMediaManager::SetVolume(double volume) {
@@ -575,14 +576,9 @@ void RtmpMediaManager::PublishStream(const QString& stream) {
                                        [this](NetStatusEvent& e) { EventStreamNetStatus(e); });
     m_conn->call(QStringLiteral("Client.Ping"), {Amf0Value::boolean(true)});
     m_conn->call(QStringLiteral("Client.NetInfo"), {Amf0Value::boolean(true)});
-    if (m_camera) {
-        m_cameraLease = m_camera->acquire();
-        m_cameraInUse = true;
-    }
-    if (m_mic) {
-        m_micLease = m_mic->acquire();
-        m_micInUse = true;
-    }
+    m_publisher = std::make_unique<StreamPublisher>(s);
+    m_publisher->attachCamera(m_camera);
+    m_publisher->attachMicrophone(m_mic);
     s->publish(m_strStream);
     m_StreamStatus = StreamStatus::Publish;
     applyVolume();
@@ -621,6 +617,14 @@ void RtmpMediaManager::applyCameraSettings() {
     m_camera->setKeyFrameInterval(static_cast<int>(_VideoKeyFrameInterval));
 }
 
+Camera* RtmpMediaManager::cameraInUse() const {
+    return m_stream && m_publisher ? m_publisher->camera() : nullptr;
+}
+
+Microphone* RtmpMediaManager::micInUse() const {
+    return m_stream && m_publisher ? m_publisher->microphone() : nullptr;
+}
+
 void RtmpMediaManager::SetCamera(const QString& index) {
     if (m_cameraName && *m_cameraName == index) {
         info(QStringLiteral("Current.Camera"));
@@ -629,11 +633,10 @@ void RtmpMediaManager::SetCamera(const QString& index) {
     m_cameraName = index;
     m_camera = CaptureDevices::instance().camera(index);
     if (m_camera && m_stream) {
-        // A played stream is left alone: attaching would capture for nothing.
-        if (m_StreamStatus == StreamStatus::Publish) {
-            m_cameraLease = m_camera->acquire();
-            m_cameraInUse = true;
-        }
+        // A played stream is left alone: attaching would capture for nothing. The capture
+        // settings of the publish step are not applied to the new camera.
+        if (m_publisher)
+            m_publisher->attachCamera(m_camera);
         return;
     }
     info(QStringLiteral("Set Camera Failed"));
@@ -647,9 +650,8 @@ void RtmpMediaManager::SetMic(int index) {
     m_micName = index;
     m_mic = CaptureDevices::instance().microphone(index);
     if (m_mic && m_stream) {
-        if (m_StreamStatus == StreamStatus::Publish) {
-            m_micLease = m_mic->acquire();
-            m_micInUse = true;
+        if (m_publisher) {
+            m_publisher->attachMicrophone(m_mic);
             applyVolume();
         }
         return;
@@ -661,34 +663,34 @@ void RtmpMediaManager::SetCameraMode(int width, int height, double fps) {
     _videoWidth = static_cast<quint32>(std::max(0, width));
     _videoHeight = static_cast<quint32>(std::max(0, height));
     _VideoFPS = std::isfinite(fps) && fps > 0 ? fps : 0;
-    if (m_stream && m_cameraInUse && m_camera)
-        m_camera->setMode(static_cast<int>(_videoWidth), static_cast<int>(_videoHeight), _VideoFPS);
+    if (Camera* camera = cameraInUse())
+        camera->setMode(static_cast<int>(_videoWidth), static_cast<int>(_videoHeight), _VideoFPS);
 }
 
 void RtmpMediaManager::SetCameraQuality(int kbps, int quality) {
     _VideoBitrate = static_cast<quint32>(std::max(0, kbps));
     _VideoQuality = static_cast<quint32>(std::clamp(quality, 0, 100));
-    if (m_stream && m_cameraInUse && m_camera)
-        m_camera->setQuality(static_cast<int>(static_cast<qint64>(_VideoBitrate) * 1000 / 8),
-                             static_cast<int>(_VideoQuality));
+    if (Camera* camera = cameraInUse())
+        camera->setQuality(static_cast<int>(static_cast<qint64>(_VideoBitrate) * 1000 / 8),
+                           static_cast<int>(_VideoQuality));
 }
 
 void RtmpMediaManager::SetKeyFrameInterval(int frames) {
     _VideoKeyFrameInterval = static_cast<quint32>(std::max(1, frames));
-    if (m_stream && m_cameraInUse && m_camera)
-        m_camera->setKeyFrameInterval(static_cast<int>(_VideoKeyFrameInterval));
+    if (Camera* camera = cameraInUse())
+        camera->setKeyFrameInterval(static_cast<int>(_VideoKeyFrameInterval));
 }
 
 void RtmpMediaManager::SetAudioRate(int hz) {
     _AudioSamplerate = static_cast<quint32>(std::max(0, hz));
-    if (m_stream && m_micInUse && m_mic)
-        m_mic->setRate(static_cast<int>(_AudioSamplerate / 1000));
+    if (Microphone* mic = micInUse())
+        mic->setRate(static_cast<int>(_AudioSamplerate / 1000));
 }
 
 void RtmpMediaManager::SetAudioQuality(int kbps) {
     _AudioBitrate = static_cast<quint32>(std::max(0, kbps));
-    if (m_stream && m_micInUse && m_mic)
-        m_mic->setEncodeQuality(GetAudioQualityofSpeex(static_cast<int>(_AudioBitrate)));
+    if (Microphone* mic = micInUse())
+        mic->setEncodeQuality(GetAudioQualityofSpeex(static_cast<int>(_AudioBitrate)));
 }
 
 void RtmpMediaManager::SetAudioCodec(const QString& name) {

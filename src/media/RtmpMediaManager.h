@@ -12,13 +12,14 @@
 #include <optional>
 
 class Camera;
-class CaptureLease;
 class GetSvrVersion;
 class Microphone;
 class NetStatusEvent;
 class ProbeConnector;
 class RtmpStream;
 class SchedulingSelect;
+class StreamPlayer;
+class StreamPublisher;
 class Timer;
 class VideoSurface;
 
@@ -99,6 +100,9 @@ public:
     [[nodiscard]] StreamStatus streamStatus() const { return m_StreamStatus; }
     [[nodiscard]] RtmpConnection* connection() const { return m_conn; }
     [[nodiscard]] RtmpStream* stream() const { return m_stream; }
+    // The play path of a played stream, the publish path of a published one; null otherwise.
+    [[nodiscard]] StreamPlayer* player() const { return m_player.get(); }
+    [[nodiscard]] StreamPublisher* publisher() const { return m_publisher.get(); }
     [[nodiscard]] VideoSurface* surface() const { return m_playVideo; }
     [[nodiscard]] const QString& streamName() const { return m_strStream; }
     [[nodiscard]] double volume() const { return m_volume; }
@@ -118,8 +122,9 @@ private:
     void takeNetInfo(const NetStatusEvent& e);
     bool isStreamOK(const QString& stream);
     bool SetDev();
-    void attachDevices(bool camera, bool mic);
     void applyCameraSettings();
+    [[nodiscard]] Camera* cameraInUse() const;
+    [[nodiscard]] Microphone* micInUse() const;
     void applyVolume();
     void startSpeedUpControl();
     void onSpeedUpTick();
@@ -179,10 +184,8 @@ private:
     int m_micName = -1;
     std::shared_ptr<Camera> m_camera;
     std::shared_ptr<Microphone> m_mic;
-    std::unique_ptr<CaptureLease> m_cameraLease;
-    std::unique_ptr<CaptureLease> m_micLease;
-    bool m_micInUse = false;
-    bool m_cameraInUse = false;
+    std::unique_ptr<StreamPlayer> m_player;
+    std::unique_ptr<StreamPublisher> m_publisher;
     quint32 _videoWidth = 320;
     quint32 _videoHeight = 240;
     double _VideoFPS = 10;

@@ -1,88 +1,11 @@
-#include "media/RtmpMediaManager.h"
+#include "media/ManagerRig.h"
 
-#include "fixtures/FakeHttpServer.h"
-#include "fixtures/FakeRtmpServer.h"
-#include "fixtures/FakeTime.h"
-#include "media/MediaTestUtil.h"
+#include "media/SchedulingSelect.h"
 #include "platform/av/VideoSurface.h"
+#include "platform/rtmp/ChunkStream.h"
 #include "platform/rtmp/RtmpStream.h"
 
 #include <gtest/gtest.h>
-
-#include <QTcpServer>
-#include <QTest>
-
-namespace {
-
-const QString kSchedCmd = QStringLiteral("SchedulingRequest_version2");
-const QString kVersionCmd = QStringLiteral("GetRtmpServerVersion");
-
-// A media server of our own: the scheduler and version endpoint on a local HTTP server, the
-// RTMP service on the scripted fake, and a plain listening port for the connect probes.
-struct Rig {
-    FakeTime time;
-    FakeHttpServer http;
-    FakeRtmpServer rtmp;
-    QTcpServer probeTarget;
-    std::unique_ptr<RtmpMediaManager> mgr;
-    std::unique_ptr<MediaEventLog> log;
-
-    explicit Rig(std::optional<QStringList> addresses = std::nullopt, QString stream = "101") {
-        probeTarget.listen(QHostAddress::LocalHost, 0);
-        http.route("/", "cmd", kSchedCmd, FakeHttpServer::Reply::json(schedulingAnswer()));
-        http.route("/", "cmd", kVersionCmd,
-                   FakeHttpServer::Reply::json(R"({"success":true,"RtmpServerVersion":"test-1"})"));
-        mgr = std::make_unique<RtmpMediaManager>(addresses.value_or(QStringList{http.address()}),
-                                                 "live", stream, "", 1500, 300, 1000);
-        log = std::make_unique<MediaEventLog>(*mgr);
-    }
-
-    [[nodiscard]] QByteArray schedulingAnswer() const {
-        return QStringLiteral(R"({"success":true,"Servers":{"local":[{"IP":"127.0.0.1",)"
-                              R"("RtmpPort":%1,"HttpPort":%2,"TcpPort":%3}]}})")
-            .arg(rtmp.port())
-            .arg(http.port())
-            .arg(probeTarget.serverPort())
-            .toUtf8();
-    }
-    [[nodiscard]] QString rtmpAddress() const {
-        return QStringLiteral("127.0.0.1:") + QString::number(rtmp.port());
-    }
-    bool waitForLine(const QString& line, int ms = 5000) {
-        return QTest::qWaitFor([&]() { return log->lines.contains(line); }, ms);
-    }
-    bool connectNow() {
-        mgr->iniRtmpMediaManager();
-        return waitForLine("info:NetConnection.Connect.Success");
-    }
-    bool playNow(VideoSurface* surface = nullptr) {
-        if (!connectNow())
-            return false;
-        mgr->PlayStream(surface);
-        return waitForLine("info:NetStream.Play.Start");
-    }
-    // The manager's lines without the version answer, whose place in the order is free.
-    [[nodiscard]] QStringList lines() const {
-        QStringList out;
-        for (const QString& l : log->lines)
-            if (!l.startsWith("info:Svr.Version."))
-                out << l;
-        return out;
-    }
-    void netInfo(std::vector<Amf0Value::Property> fields) {
-        rtmp.sendStatus(0, "NetConnection.NetInfo", "status", std::move(fields));
-    }
-    void tick(int n) {
-        for (int i = 0; i < n; ++i)
-            time.advance(RtmpMediaManager::kOnlineIntervalMs);
-    }
-};
-
-Amf0Value::Property num(const char* key, double v) {
-    return {QString::fromLatin1(key), Amf0Value::number(v)};
-}
-
-} // namespace
 
 TEST(RtmpMediaManager, ConnectSequenceRemoteCallsAndRewrittenList) {
     Rig rig;
@@ -274,13 +197,23 @@ TEST(RtmpMediaManager, WatchdogResetsAfterFifteenSilentTicks) {
     rig.tick(10);
     EXPECT_EQ(resets(), 1);
 
-    // A new play arms it again (a notice first, so the connection has heard from the server
-    // within its idle limit).
+    // A new play arms it again, and sound alone is silence to the watchdog (a notice first, so
+    // the connection has heard from the server within its idle limit).
     rig.netInfo({num("delay", 0)});
     ASSERT_TRUE(QTest::qWaitFor([&]() { return rig.log->lines.count("stats") == 3; }, 5000));
     rig.mgr->CloseStream();
     rig.mgr->PlayStream();
-    rig.tick(15);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]() { return rig.log->lines.count("info:NetStream.Play.Start") == 2; }, 5000));
+    const uint32_t id = rig.mgr->stream()->streamId();
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(resets(), 1);
+        rig.rtmp.sendMessage(4, rtmp::kAudio, id, uint32_t(100 * i), QByteArray("\x6E\0\0\0", 4));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&]() { return rig.mgr->stream()->info().value("audioMessages").toInt() == i + 1; },
+            5000));
+        rig.tick(1);
+    }
     EXPECT_EQ(resets(), 2);
 }
 
@@ -419,4 +352,127 @@ TEST(RtmpMediaManager, CodecNames) {
     RtmpMediaManager idle({}, "live", "1", "", 1500);
     EXPECT_TRUE(idle.videoCodec().isNull());
     EXPECT_TRUE(idle.audioCodec().isNull());
+}
+
+TEST(RtmpMediaManager, FailureTexts) {
+    {
+        // The version query's failure is told and gates nothing.
+        Rig rig;
+        rig.http.route("/", "cmd", kVersionCmd,
+                       FakeHttpServer::Reply::json(R"({"success":false,"reason":"busy"})"));
+        ASSERT_TRUE(rig.connectNow());
+        ASSERT_TRUE(rig.waitForLine("info:Svr.Version.Falied"));
+        EXPECT_FALSE(rig.log->lines.contains("info:busy"));
+        EXPECT_TRUE(rig.mgr->ServiceVersion().isEmpty());
+        EXPECT_TRUE(rig.mgr->connection()->isConnected());
+    }
+    {
+        // Nothing listens on the chosen server's RTMP port.
+        Rig rig;
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = gone.serverPort();
+        gone.close();
+        rig.http.route("/", "cmd", kSchedCmd,
+                       FakeHttpServer::Reply::json(
+                           oneServerAnswer(port, rig.http.port(), rig.probeTarget.serverPort())));
+        rig.mgr->iniRtmpMediaManager();
+        ASSERT_TRUE(rig.waitForLine("info:NetConnection.Connect.Failed"));
+        EXPECT_EQ(rig.lines(),
+                  (QStringList{"info:new connect", "info:NetConnection.Connect.Failed"}));
+        EXPECT_EQ(rig.mgr->connection(), nullptr);
+    }
+    Rig rig;
+    rig.mgr->StartmpeedUpControlTimer(2000);
+    rig.mgr->StartmpeedUpControlTimer(2000);
+    EXPECT_EQ(rig.log->lines, QStringList{"info:m_SpeedUpControl already start"});
+}
+
+// The server's delay plus what the play-out buffer holds while playing; the delay alone while
+// publishing.
+TEST(RtmpMediaManager, StatisticsDelayCountsTheBufferWhilePlaying) {
+    SyntheticDevices devices(0, 1);
+    Rig rig;
+    rig.mgr->SetBufferTime(2);
+    ASSERT_TRUE(rig.playNow());
+    const uint32_t id = rig.mgr->stream()->streamId();
+    const QByteArray nelly("\x6E\x00\x00\x00", 4);
+    for (uint32_t ts = 0; ts <= 500; ts += 100)
+        rig.rtmp.sendMessage(4, rtmp::kAudio, id, ts, nelly);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return rig.mgr->stream()->bufferLength() >= 0.5; }, 5000));
+    auto lastDelay = [&]() { return rig.log->events.back().param.value("delay").toUInt(); };
+    rig.netInfo({num("delay", 40)});
+    ASSERT_TRUE(rig.waitForLine("stats"));
+    EXPECT_EQ(lastDelay(), 540u);
+
+    rig.mgr->CloseStream();
+    rig.mgr->PublishStream();
+    ASSERT_TRUE(rig.waitForLine("info:NetStream.Publish.Start"));
+    rig.log->clear();
+    rig.netInfo({num("delay", 40)});
+    ASSERT_TRUE(rig.waitForLine("stats"));
+    EXPECT_EQ(lastDelay(), 40u);
+}
+
+// The production constants the tests above run on fake time.
+TEST(RtmpMediaManager, TimingConstants) {
+    EXPECT_EQ(RtmpMediaManager::kOnlineIntervalMs, 1000);
+    EXPECT_EQ(RtmpMediaManager::kOnlineCount, 15);
+    EXPECT_EQ(SchedulingSelect::kRequestTimeoutMs, 10000);
+    EXPECT_EQ(RtmpConnection::kConnectTimeoutMs, 10000);
+    EXPECT_EQ(RtmpConnection::kIdleLimitMs, 30000);
+    EXPECT_EQ(RtmpConnection::kBacklogLimit, 256 * 1024);
+    EXPECT_EQ(RtmpConnection::kBacklogPersistMs, 30000);
+}
+
+// Owners subscribe by these texts, misspellings included.
+TEST(RtmpMediaManager, EventTypeTexts) {
+    const std::pair<const QString&, const char*> cases[] = {
+        {RtmpMediaEvent::ScheduleResult, "SchedulRequest.Result"},
+        {RtmpMediaEvent::ScheduleError, "SchedulRequest.Error"},
+        {RtmpMediaEvent::ScheduleInfo, "SchedulRequest.Info"},
+        {RtmpMediaEvent::GetSvrVersionInfo, "GetSvrVersion.Info"},
+        {RtmpMediaEvent::GetSvrVersionErr, "GetSvrVersion.Error"},
+        {RtmpMediaEvent::RtmpMediaInfo, "RtmpMedia.Info"},
+        {RtmpMediaEvent::RtmpMediaError, "RtmpMedia.Error"},
+        {RtmpMediaEvent::RtmpMediaNetStreamInfo, "RtmpMedia.NetStreamInfo"},
+        {RtmpMediaEvent::RtmpMediaReset, "RtmpMedia.Reset"},
+        {RtmpMediaEvent::PlayError, "RTMPMEDIA.PLAY.ERROR"},
+        {RtmpMediaEvent::PlayInfo, "RTMPMEDIA.PLAY.INFO"},
+        {RtmpMediaEvent::PlayNetStreamInfo, "RTMPMEDIA.PLAY.NETSTREAM.INFO"},
+        {RtmpMediaEvent::PublishError, "RTMPMEDIA.PUBLISH.ERROR"},
+        {RtmpMediaEvent::PublishInfo, "RTMPMEDIA.PUBLISH.INFO"},
+        {RtmpMediaEvent::PublishNetStreamInfo, "RTMPMEDIA.PUBLISH.NETSTREAM.INFO"},
+    };
+    for (const auto& [constant, text] : cases)
+        EXPECT_EQ(constant, QString::fromLatin1(text));
+}
+
+// The speed-up modes nobody chooses still speak the server's remote calls as named.
+TEST(RtmpMediaManager, SpeedUpRemoteCalls) {
+    Rig rig;
+    ASSERT_TRUE(rig.connectNow());
+    rig.log->clear();
+    rig.mgr->SetQualityMode();
+    rig.mgr->SpeedUp(1.2345, 10);
+    rig.mgr->SpeedUp(1, 0); // no speed, no call
+    rig.mgr->SetInteractiveMode();
+    EXPECT_EQ(rig.log->lines, QStringList{"info:m_SpeedUpControl already start"});
+    ASSERT_TRUE(FakeRtmpServer::waitFor(
+        [&]() { return rig.rtmp.commands("Package.Discard").size() == 2; }));
+    const auto discard = rig.rtmp.commands("Package.Discard");
+    EXPECT_FALSE(discard[0].amf.at(3).toBool());
+    EXPECT_TRUE(discard[1].amf.at(3).toBool());
+    const auto speedUp = rig.rtmp.commands("Buffer.SpeedUp");
+    ASSERT_EQ(speedUp.size(), 1u);
+    ASSERT_EQ(speedUp[0].amf.size(), 5u);
+    EXPECT_EQ(speedUp[0].amf[1].toNumber(), 0);
+    EXPECT_TRUE(speedUp[0].amf[2].isNull());
+    EXPECT_EQ(speedUp[0].amf[3].toNumber(), 1234);
+    EXPECT_EQ(speedUp[0].amf[4].toNumber(), 10);
+
+    // With a speed-up timer, a play no longer says it has none.
+    rig.mgr->PlayStream();
+    ASSERT_TRUE(rig.waitForLine("info:NetStream.Play.Start"));
+    EXPECT_FALSE(rig.log->lines.contains("info:m_SpeedUpControl Timer not ini"));
 }

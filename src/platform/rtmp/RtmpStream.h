@@ -90,6 +90,10 @@ public:
 
     [[nodiscard]] Mode mode() const { return m_mode; }
     [[nodiscard]] bool isOpen() const { return m_mode != Mode::None && !m_closed; }
+    // "publish" has gone out and the stream is open: media sent now reaches the server.
+    [[nodiscard]] bool isPublishing() const {
+        return m_mode == Mode::Publish && m_started && !m_closed;
+    }
     [[nodiscard]] uint32_t streamId() const { return m_streamId; }
     [[nodiscard]] const QString& name() const { return m_name; }
     [[nodiscard]] EventDispatcher& events() { return m_events; }
