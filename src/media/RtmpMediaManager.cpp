@@ -19,13 +19,9 @@ namespace {
 const QString kSchedule = QStringLiteral("RtmpMedia.Schedule.Failed");
 
 // A notice's number as an unsigned 32-bit value; absent, negative, NaN or huge clamp.
+// Wire numbers wrap at 32 bits like every other number from a server.
 quint32 u32Of(const NetStatusEvent& e, const QString& key) {
-    const double v = e.number(key);
-    if (std::isnan(v) || v <= 0)
-        return 0;
-    if (v >= 4294967295.0)
-        return 0xFFFFFFFFu;
-    return static_cast<quint32>(v);
+    return toU32(e.number(key));
 }
 } // namespace
 
