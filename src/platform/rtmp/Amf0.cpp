@@ -70,6 +70,11 @@ void putProps(QByteArray& out, const std::vector<Amf0Value::Property>& props) {
     out.append(static_cast<char>(kObjectEnd));
 }
 
+// Values compare by what they carry: every NaN is the same NaN.
+bool sameNumber(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 } // namespace
 
 Amf0Value Amf0Value::number(double v) {
@@ -251,7 +256,7 @@ bool Amf0Value::operator==(const Amf0Value& o) const {
         return false;
     switch (m_type) {
     case Type::Number:
-        return m_number == o.m_number || (std::isnan(m_number) && std::isnan(o.m_number));
+        return sameNumber(m_number, o.m_number);
     case Type::Boolean:
         return m_bool == o.m_bool;
     case Type::String:
@@ -262,7 +267,7 @@ bool Amf0Value::operator==(const Amf0Value& o) const {
     case Type::StrictArray:
         return m_items == o.m_items;
     case Type::Date:
-        return m_number == o.m_number && m_timeZone == o.m_timeZone;
+        return sameNumber(m_number, o.m_number) && m_timeZone == o.m_timeZone;
     default:
         return true;
     }
@@ -435,7 +440,11 @@ public:
             if (!u16(index) || index >= m_complex.size())
                 return false;
             const Amf0Value& target = m_complex[index];
-            if (!count(size(target)))
+            // The copy lands here, so its own depth adds to this one: without the check a
+            // chain of references would build a tree far deeper than the limit.
+            uint64_t values = 0;
+            const int height = measure(target, values);
+            if (depth + height > m_limits.maxDepth || !count(values))
                 return false;
             out = target;
             return true;
@@ -446,14 +455,16 @@ public:
     }
 
 private:
-    // Number of values in a tree, to charge copies made through references.
-    static uint64_t size(const Amf0Value& v) {
-        uint64_t n = 1;
+    // Adds the number of values in a tree to `values`, to charge copies made through
+    // references, and gives its height (0 for a leaf).
+    static int measure(const Amf0Value& v, uint64_t& values) {
+        ++values;
+        int height = 0;
         for (const auto& p : v.m_props)
-            n += size(p.second);
+            height = std::max(height, 1 + measure(p.second, values));
         for (const auto& e : v.m_items)
-            n += size(e);
-        return n;
+            height = std::max(height, 1 + measure(e, values));
+        return height;
     }
 
     bool count(uint64_t n) {

@@ -59,7 +59,6 @@ QByteArray userControl(uint16_t event, uint32_t a, uint32_t b) {
 
 namespace {
 constexpr uint32_t kExtended = 0xFFFFFF;
-constexpr size_t kMaxHeader = 3 + 11 + 4;
 const int kHeaderSize[4] = {11, 7, 3, 0};
 
 bool isMedia(uint8_t type) {
@@ -80,12 +79,14 @@ struct ChunkReader::Stream {
     std::unique_ptr<char[]> buf;
     uint32_t capacity = 0;
 
-    void reserve(uint32_t n) {
-        if (n > capacity) {
-            const uint32_t c = std::max(n, std::min<uint32_t>(capacity * 2, 4u << 20));
-            buf = std::make_unique_for_overwrite<char[]>(c);
-            capacity = c;
-        }
+    // Room for `need` bytes of the current message, keeping what was received.
+    void grow(uint32_t need) {
+        const uint32_t c = std::min(length, std::max({need, capacity * 2, 4096u}));
+        auto bigger = std::make_unique_for_overwrite<char[]>(c);
+        if (received > 0)
+            std::memcpy(bigger.get(), buf.get(), received);
+        buf = std::move(bigger);
+        capacity = c;
     }
 };
 
@@ -116,6 +117,8 @@ bool ChunkReader::feed(const char* data, size_t size) {
         if (m_bodyLeft > 0) {
             Stream& s = *m_body;
             const uint32_t n = static_cast<uint32_t>(std::min<size_t>(size, m_bodyLeft));
+            if (s.received + n > s.capacity)
+                s.grow(s.received + n);
             std::memcpy(s.buf.get() + s.received, data, n);
             s.received += n;
             m_bodyLeft -= n;
@@ -125,21 +128,22 @@ bool ChunkReader::feed(const char* data, size_t size) {
                 return false;
             continue;
         }
-        if (!m_pending.isEmpty()) {
+        if (m_pendingSize > 0) {
             // Complete the cut header with as few new bytes as possible.
-            const size_t old = static_cast<size_t>(m_pending.size());
-            const size_t take = std::min(size, kMaxHeader - old);
-            char tmp[kMaxHeader];
-            std::memcpy(tmp, m_pending.constData(), old);
+            const size_t old = m_pendingSize;
+            const size_t take = std::min(size, kMaxHeaderSize - old);
+            char tmp[kMaxHeaderSize];
+            std::memcpy(tmp, m_pending, old);
             std::memcpy(tmp + old, data, take);
             const size_t h = parse(tmp, old + take);
             if (m_failed)
                 return false;
             if (h == 0) {
-                m_pending.append(data, static_cast<qsizetype>(take));
+                std::memcpy(m_pending + old, data, take);
+                m_pendingSize = old + take;
                 return true;
             }
-            m_pending.clear();
+            m_pendingSize = 0;
             data += h - old;
             size -= h - old;
         } else {
@@ -147,7 +151,9 @@ bool ChunkReader::feed(const char* data, size_t size) {
             if (m_failed)
                 return false;
             if (h == 0) {
-                m_pending.append(data, static_cast<qsizetype>(size));
+                // Only a header shorter than its largest form can be cut.
+                std::memcpy(m_pending, data, size);
+                m_pendingSize = size;
                 return true;
             }
             data += h;
@@ -227,7 +233,6 @@ size_t ChunkReader::parse(const char* data, size_t size) {
             m_failed = true;
             return 0;
         }
-        s->reserve(s->length);
         s->received = 0;
     }
     m_body = s;

@@ -65,10 +65,12 @@ public:
 //
 // Promises: per chunk stream state for fmt 0..3 headers, 24-bit timestamps and deltas with the
 // extended timestamp (also on fmt 3 chunks of a message that used one), reassembly by message
-// length into one preallocated buffer per chunk stream. Set Chunk Size and Abort are applied
-// by the reader itself and still passed to the sink. Bounds: message length (media and
-// aggregate messages up to maxMediaMessage, any other type up to maxOtherMessage), chunk size
+// length into one reused buffer per chunk stream. Set Chunk Size and Abort are applied by the
+// reader itself and still passed to the sink. Bounds: message length (media and aggregate
+// messages up to maxMediaMessage, any other type up to maxOtherMessage), chunk size
 // 1..maxChunkSize, at most maxChunkStreams live chunk streams; a violation fails the reader.
+// A buffer grows with the bytes that really arrive, never with the length a header claims, so
+// what the reader holds stays within about twice what the peer sent.
 class ChunkReader {
 public:
     struct Limits {
@@ -93,8 +95,12 @@ public:
     [[nodiscard]] bool failed() const { return m_failed; }
     [[nodiscard]] uint32_t chunkSize() const { return m_chunkSize; }
     [[nodiscard]] const Limits& limits() const { return m_limits; }
+    // Chunk streams the peer has opened so far.
+    [[nodiscard]] size_t liveChunkStreams() const { return m_streams.size(); }
 
 private:
+    // Basic header (up to 3), message header (up to 11) and extended timestamp (4).
+    static constexpr size_t kMaxHeaderSize = 3 + 11 + 4;
     struct Stream;
     size_t parse(const char* data, size_t size);
     Stream* streamFor(uint32_t csid);
@@ -108,7 +114,8 @@ private:
     Stream* m_last = nullptr;
     Stream* m_body = nullptr; // stream of the chunk body being read
     uint32_t m_bodyLeft = 0;
-    QByteArray m_pending; // a header or chunk body cut by the end of a read
+    char m_pending[kMaxHeaderSize]; // a header cut by the end of a read
+    size_t m_pendingSize = 0;
 };
 
 // Writes messages as chunks, choosing the smallest header each chunk stream allows.

@@ -30,14 +30,15 @@ TEST(Amf0, ValuesSurviveARoundTrip) {
         Amf0Value::null(),
         Amf0Value::undefined(),
         Amf0Value::date(1767170000000.0, 60),
+        Amf0Value::date(std::numeric_limits<double>::quiet_NaN()), // compares equal to itself
         nested,
     };
     Amf0List back;
     ASSERT_TRUE(amf0::decode(amf0::encode(values), back));
     EXPECT_EQ(back, values);
     // The keys keep the order they had on the wire.
-    EXPECT_EQ(back[9].properties()[0].first, "code");
-    EXPECT_EQ(back[9].properties()[2].first, "inner");
+    EXPECT_EQ(back[10].properties()[0].first, "code");
+    EXPECT_EQ(back[10].properties()[2].first, "inner");
 }
 
 // A call as the server must see it, written out by hand: "Client.Ping", 0, null, true.
@@ -111,6 +112,20 @@ TEST(Amf0, ReferencesCannotMultiplyAMessage) {
         wire += hex("070000");
     Amf0List out;
     EXPECT_FALSE(amf0::decode(wire, out));
+}
+
+// A reference copies its target where it stands, so the copy's depth adds to the reference's:
+// arrays nested 20 deep, then a reference to them from 20 levels down, would build a tree 40
+// deep out of a message the depth limit had passed piece by piece.
+TEST(Amf0, ReferencesCannotDeepenATree) {
+    QByteArray chain;
+    for (int i = 0; i < 20; ++i)
+        chain += hex("0a00000001");
+    const QByteArray wire = chain + hex("05") + chain + hex("070000");
+    Amf0List out;
+    EXPECT_FALSE(amf0::decode(wire, out));
+    // The same reference near the top stays within the limit.
+    EXPECT_TRUE(amf0::decode(chain + hex("05") + hex("0a00000001070000"), out));
 }
 
 TEST(Amf0, ConvertsToAndFromVariants) {
