@@ -89,7 +89,7 @@ QString escapePath(const QString& path) {
     static const char* hex = "0123456789ABCDEF";
     for (qsizetype i = 0; i < in.size(); ++i) {
         const auto c = static_cast<unsigned char>(in[i]);
-        if (c == '%' && i + 2 < in.size() + 0 && isHex(in[i + 1]) && isHex(in[i + 2])) {
+        if (c == '%' && i + 2 < in.size() && isHex(in[i + 1]) && isHex(in[i + 2])) {
             out += in.mid(i, 3);
             i += 2;
         } else if (isPathChar(c)) {

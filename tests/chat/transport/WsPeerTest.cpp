@@ -159,5 +159,5 @@ TEST(WsPeer, HandshakeLogInTrafficPingAndServerClose) {
     spin(50);
     EXPECT_EQ(closes(), 2);
     EXPECT_EQ(t.phase(), ktv_ws::Phase::Closed);
-    EXPECT_FALSE(rec.log.contains("HANDLE_ERROR false 0"));
+    EXPECT_TRUE(rec.log.filter(QStringLiteral("HANDLE_ERROR")).isEmpty());
 }
