@@ -27,8 +27,8 @@ const std::string kHandleError = "HANDLE_ERROR";
 const std::string kShareObject = "ShareObject";
 
 // Parses one received message straight from its UTF-8 bytes. It builds the value the way the
-// library's own parser does, but counts the nesting itself instead of running a callback for
-// every value, which costs a fifth of the parse on the read path.
+// library's own parser does but counts the nesting itself: a parser callback, called for every
+// value, made the parse of a chat line up to twice as slow.
 class MessageParser : public nlohmann::detail::json_sax_dom_parser<Json> {
 public:
     explicit MessageParser(Json& result)
