@@ -26,6 +26,39 @@ const std::string kHandleClose = "HANDLE_CLOSE";
 const std::string kHandleError = "HANDLE_ERROR";
 const std::string kShareObject = "ShareObject";
 
+// Parses one received message straight from its UTF-8 bytes. It builds the value the way the
+// library's own parser does but counts the nesting itself: a parser callback, called for every
+// value, made the parse of a chat line up to twice as slow.
+class MessageParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit MessageParser(Json& result)
+        : json_sax_dom_parser(result, /*allow_exceptions=*/false) {}
+
+    bool start_object(std::size_t n) { return enter() && json_sax_dom_parser::start_object(n); }
+    bool end_object() {
+        --m_depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t n) { return enter() && json_sax_dom_parser::start_array(n); }
+    bool end_array() {
+        --m_depth;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    bool enter() { return ++m_depth <= json::kDefaultMaxDepth; }
+    int m_depth = 0;
+};
+
+// A JSON object, or nothing for text that isn't one (or nests too deep).
+std::optional<Json> parseMessage(std::string_view text) {
+    Json value;
+    MessageParser sax(value);
+    if (!Json::sax_parse(text.begin(), text.end(), &sax) || !value.is_object())
+        return std::nullopt;
+    return value;
+}
+
 std::string cmdOf(const Json& message) {
     const Json& c = json::field(message, "cmd");
     if (c.is_string())
@@ -56,7 +89,7 @@ QString escapePath(const QString& path) {
     static const char* hex = "0123456789ABCDEF";
     for (qsizetype i = 0; i < in.size(); ++i) {
         const auto c = static_cast<unsigned char>(in[i]);
-        if (c == '%' && i + 2 < in.size() + 0 && isHex(in[i + 1]) && isHex(in[i + 2])) {
+        if (c == '%' && i + 2 < in.size() && isHex(in[i + 1]) && isHex(in[i + 2])) {
             out += in.mid(i, 3);
             i += 2;
         } else if (isPathChar(c)) {
@@ -347,8 +380,8 @@ void ktv_ws::onCurrentText(WebSocket* from, QByteArrayView utf8) {
     if (from != m_conn)
         return;
     const auto parsed =
-        json::parse(std::string_view(utf8.data(), static_cast<size_t>(utf8.size())));
-    if (!parsed || !parsed->is_object())
+        parseMessage(std::string_view(utf8.data(), static_cast<size_t>(utf8.size())));
+    if (!parsed)
         return;
     if (cmdOf(*parsed) == kShareObject) {
         RcvShareObject(*parsed);
@@ -399,8 +432,8 @@ void ktv_ws::RcvCommomData(const Json& message) {
     QPointer<ktv_ws> self(this);
     for (const Json& element : list) {
         if (element.is_string()) {
-            const auto parsed = json::parse(element.get_ref<const std::string&>());
-            if (!parsed || !parsed->is_object())
+            const auto parsed = parseMessage(element.get_ref<const std::string&>());
+            if (!parsed)
                 continue;
             DealCmdData(*parsed);
         } else if (element.is_object()) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::unique_ptr<ktv_ws> offlineTransport(uint32_t room = 12) {
@@ -40,6 +42,21 @@ TEST(TransportMessages, BatchesRunEachElementThenItsNotice) {
                            "CHAT_TEXT",
                            R"(recv {"cmd":"CHAT_TEXT","n":3})",
                        }));
+}
+
+TEST(TransportMessages, MessagesNestedBeyondTheDepthLimitAreDropped) {
+    auto t = offlineTransport();
+    TransportLog rec;
+    rec.attach(*t, {"CHAT_TEXT"});
+    const auto nested = [](int arrays) {
+        return R"({"cmd":"CHAT_TEXT","x":)" + std::string(static_cast<size_t>(arrays), '[') +
+               std::string(static_cast<size_t>(arrays), ']') + "}";
+    };
+    // The message is the first of 512 levels allowed.
+    t->RcvCommomData(Json{{"cmd", "CMD_PACK"}, {"list", Json::array({nested(512), nested(511)})}});
+    ASSERT_EQ(rec.messages.size(), 1);
+    const std::string handled = json::write(rec.messages[0]);
+    EXPECT_EQ(std::count(handled.begin(), handled.end(), '['), 511);
 }
 
 TEST(TransportMessages, LocalNoticesCannotBeForgedFromTheWire) {
