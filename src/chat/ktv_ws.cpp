@@ -26,35 +26,11 @@ const std::string kHandleClose = "HANDLE_CLOSE";
 const std::string kHandleError = "HANDLE_ERROR";
 const std::string kShareObject = "ShareObject";
 
-// Parses one received message straight from its UTF-8 bytes. It builds the value the way the
-// library's own parser does but counts the nesting itself: a parser callback, called for every
-// value, made the parse of a chat line up to twice as slow.
-class MessageParser : public nlohmann::detail::json_sax_dom_parser<Json> {
-public:
-    explicit MessageParser(Json& result)
-        : json_sax_dom_parser(result, /*allow_exceptions=*/false) {}
-
-    bool start_object(std::size_t n) { return enter() && json_sax_dom_parser::start_object(n); }
-    bool end_object() {
-        --m_depth;
-        return json_sax_dom_parser::end_object();
-    }
-    bool start_array(std::size_t n) { return enter() && json_sax_dom_parser::start_array(n); }
-    bool end_array() {
-        --m_depth;
-        return json_sax_dom_parser::end_array();
-    }
-
-private:
-    bool enter() { return ++m_depth <= json::kDefaultMaxDepth; }
-    int m_depth = 0;
-};
-
-// A JSON object, or nothing for text that isn't one (or nests too deep).
+// A JSON object, parsed straight from its UTF-8 bytes, or nothing for text that isn't one (or
+// nests too deep).
 std::optional<Json> parseMessage(std::string_view text) {
-    Json value;
-    MessageParser sax(value);
-    if (!Json::sax_parse(text.begin(), text.end(), &sax) || !value.is_object())
+    auto value = json::parse(text);
+    if (!value || !value->is_object())
         return std::nullopt;
     return value;
 }

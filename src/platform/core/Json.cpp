@@ -3,10 +3,71 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace json {
 namespace {
-struct TooDeep {};
+// Builds the value as the library's own parser does, but counts the nesting itself: the
+// library's parser callback, called for every value, made a chat line's parse up to twice as
+// slow. Returning false from any step ends the parse as failed, without exceptions.
+class Builder final : public nlohmann::json_sax<Json> {
+public:
+    Builder(Json& root, int maxDepth)
+        : m_root(root)
+        , m_maxDepth(maxDepth) {}
+
+    bool null() override { return put(nullptr) != nullptr; }
+    bool boolean(bool v) override { return put(v) != nullptr; }
+    bool number_integer(number_integer_t v) override { return put(v) != nullptr; }
+    bool number_unsigned(number_unsigned_t v) override { return put(v) != nullptr; }
+    bool number_float(number_float_t v, const string_t&) override { return put(v) != nullptr; }
+    bool string(string_t& v) override { return put(std::move(v)) != nullptr; }
+    bool binary(binary_t& v) override { return put(Json::binary(std::move(v))) != nullptr; }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool key(string_t& k) override {
+        m_slot = &(*m_stack.back())[k];
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) override {
+        return false;
+    }
+
+private:
+    // Stores v where the next value goes and returns where it landed. Only the innermost
+    // container grows while it is open, so the pointers to its ancestors stay valid.
+    template <typename V>
+    Json* put(V&& v) {
+        if (m_stack.empty()) {
+            m_root = Json(std::forward<V>(v));
+            return &m_root;
+        }
+        Json* top = m_stack.back();
+        if (top->is_array()) {
+            top->emplace_back(std::forward<V>(v));
+            return &top->back();
+        }
+        *m_slot = Json(std::forward<V>(v));
+        return m_slot;
+    }
+    bool open(Json container) {
+        if (static_cast<int>(m_stack.size()) >= m_maxDepth)
+            return false;
+        m_stack.push_back(put(std::move(container)));
+        return true;
+    }
+    bool close() {
+        m_stack.pop_back();
+        return true;
+    }
+
+    Json& m_root;
+    int m_maxDepth;
+    std::vector<Json*> m_stack;
+    Json* m_slot = nullptr;
+};
 
 std::string_view trimmed(std::string_view t) {
     if (t.size() >= 3 && static_cast<unsigned char>(t[0]) == 0xEF &&
@@ -25,21 +86,11 @@ std::optional<Json> parse(std::string_view text, int maxDepth) {
     text = trimmed(text);
     if (text.empty())
         return std::nullopt;
-    try {
-        Json::parser_callback_t guard = [maxDepth](int depth, Json::parse_event_t event, Json&) {
-            if ((event == Json::parse_event_t::object_start ||
-                 event == Json::parse_event_t::array_start) &&
-                depth >= maxDepth)
-                throw TooDeep{};
-            return true;
-        };
-        Json value = Json::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/true);
-        return value;
-    } catch (const TooDeep&) {
+    Json value;
+    Builder builder(value, maxDepth);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder))
         return std::nullopt;
-    } catch (const Json::exception&) {
-        return std::nullopt;
-    }
+    return value;
 }
 
 std::optional<Json> parse(const QByteArray& text, int maxDepth) {
