@@ -8,7 +8,7 @@
 //   shows it, published and played back through nginx with buffer time 0.
 // The last two need nginx with its RTMP module and ffmpeg; they are skipped without them.
 #include "NginxRtmp.h"
-#include "platform/av/AudioDecoder.h"
+#include "media/StreamPlayer.h"
 #include "platform/av/MediaEncoder.h"
 #include "platform/av/SoundOut.h"
 #include "platform/av/SyntheticCamera.h"
@@ -217,14 +217,13 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-// The play path of a tile: an RTMP stream whose media goes to the decoders, the sound to the
-// sound out and the newest picture to a surface at the tile's size.
+// A tile's play path: an RTMP stream played through the app's own StreamPlayer (decoders,
+// sound out, the newest picture on a surface at the tile's size). A hook may look at each
+// video tag before the player takes it.
 class Player final : public RtmpMediaSink {
 public:
-    explicit Player(QSize tile)
-        : sound(SoundOut::createNull(kSinkRate, kSinkChannels)) {
+    explicit Player(QSize tile) {
         surface.resize(tile);
-        surface.setSource(&video);
         surface.show();
     }
     ~Player() override {
@@ -237,7 +236,11 @@ public:
             NetStatusEvent::kType, nullptr, [this, name, bufferTime](NetStatusEvent& e) {
                 if (e.code() == netstatus::kConnectSuccess) {
                     stream = std::make_unique<RtmpStream>(&connection);
-                    stream->setSink(this);
+                    player = std::make_unique<StreamPlayer>(
+                        stream.get(), SoundOut::createNull(kSinkRate, kSinkChannels));
+                    player->show(&surface);
+                    if (onVideoTag)
+                        stream->setSink(this);
                     stream->setBufferTime(bufferTime);
                     stream->play(name);
                 } else if (e.code() == netstatus::kConnectFailed ||
@@ -249,24 +252,20 @@ public:
     }
 
     void onMediaPacket(const RtmpMediaPacket& p) override {
-        if (p.kind == RtmpMediaPacket::Video) {
-            if (onVideoTag)
-                onVideoTag(p);
-            (void)video.decode(p.body, p.timestamp);
-        } else if (p.kind == RtmpMediaPacket::Audio) {
-            if (audio.decode(p.body, p.timestamp) == AudioDecoder::Result::Samples) {
-                const std::vector<qint16> samples = audio.takeSamples();
-                sound->write(samples.data(), qint64(samples.size()) / kSinkChannels);
-            }
-        }
+        if (p.kind == RtmpMediaPacket::Video)
+            onVideoTag(p);
+        player->onMediaPacket(p);
     }
+
+    [[nodiscard]] quint64 framesDecoded() const {
+        return player ? player->video().framesDecoded() : 0;
+    }
+    [[nodiscard]] VideoDecoder& video() { return player->video(); }
 
     RtmpConnection connection;
     std::unique_ptr<RtmpStream> stream;
-    VideoDecoder video;
-    AudioDecoder audio{kSinkRate, kSinkChannels};
-    std::unique_ptr<SoundOut> sound;
     VideoSurface surface;
+    std::unique_ptr<StreamPlayer> player;
     std::function<void(const RtmpMediaPacket&)> onVideoTag;
     bool failed = false;
 };
@@ -280,8 +279,7 @@ std::unique_ptr<QProcess> publishReference(NginxRtmp& nginx, const QString& name
     // The publisher is live once a reader gets a picture from it.
     Player probe(QSize(64, 48));
     probe.play(nginx.url(), name, 0);
-    if (!runUntil([&] { return probe.video.framesDecoded() > 0 || probe.failed; }, 15000) ||
-        probe.failed)
+    if (!runUntil([&] { return probe.framesDecoded() > 0 || probe.failed; }, 15000) || probe.failed)
         return nullptr;
     return publisher;
 }
@@ -321,7 +319,7 @@ void BM_PlayPathCpu(benchmark::State& state) {
         double ourEnd = 0;
         QObject::connect(&player.surface, &VideoSurface::framePainted, &player.surface,
                          [&](quint64) {
-                             const quint32 ts = player.video.frameTimestamp();
+                             const quint32 ts = player.video().frameTimestamp();
                              if (!firstTs)
                                  firstTs = ts;
                              if (!done && ts - *firstTs >= quint32(kSeconds * 1000)) {
@@ -343,8 +341,8 @@ void BM_PlayPathCpu(benchmark::State& state) {
         state.counters["ours_cpu_s"] = ours;
         state.counters["ffmpeg_cpu_s"] = *theirs;
         state.counters["ratio"] = ours / *theirs;
-        state.counters["frames_painted"] = double(player.video.framesConverted());
-        state.counters["frames_decoded"] = double(player.video.framesDecoded());
+        state.counters["frames_painted"] = double(player.video().framesConverted());
+        state.counters["frames_decoded"] = double(player.video().framesDecoded());
     }
 }
 BENCHMARK(BM_PlayPathCpu)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
@@ -431,14 +429,14 @@ void BM_GlassToGlass(benchmark::State& state) {
                 lastSerial = serial;
                 // The picture just painted (kept converted: no new conversion).
                 const QImage shown =
-                    player.video.renderFrame(player.surface.size(), player.surface.smoothing());
+                    player.video().renderFrame(player.surface.size(), player.surface.smoothing());
                 const auto number = blockcode::read(shown);
                 const auto it = number ? sent.find(*number) : sent.end();
                 if (it == sent.end()) {
                     ++unreadable;
                     return;
                 }
-                if (it->second.timestamp != player.video.frameTimestamp()) {
+                if (it->second.timestamp != player.video().frameTimestamp()) {
                     ++mismatched;
                     return;
                 }
