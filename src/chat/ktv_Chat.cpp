@@ -60,8 +60,10 @@ bool sameNumber(const Json& a, const Json& b) {
     return x == y || (std::isnan(x) && std::isnan(y) && a == b);
 }
 
-Json array(const Json& v) {
-    return v.is_array() ? v : Json::array();
+// The value when it is an array, else an empty one; never a copy.
+const Json& array(const Json& v) {
+    static const Json kEmpty = Json::array();
+    return v.is_array() ? v : kEmpty;
 }
 
 // A received value for an event parameter; a missing key becomes null so the parameter can be
@@ -109,16 +111,10 @@ struct ktv_Chat::State {
     quint64 stampGeneration = 0;
 
     UserInfoPtr managerOf(uint32_t uin) const {
-        for (const auto& m : manaList.sourceItems())
-            if (m->_uin.get() == uin)
-                return m;
-        return nullptr;
+        return manaList.findSource([uin](const UserInfo& m) { return m._uin.get() == uin; });
     }
     UserInfoPtr queuedOf(uint32_t uin) const {
-        for (const auto& m : micList.sourceItems())
-            if (m->_uin.get() == uin)
-                return m;
-        return nullptr;
+        return micList.findSource([uin](const UserInfo& m) { return m._uin.get() == uin; });
     }
 };
 
@@ -292,10 +288,9 @@ UserInfoPtr ktv_Chat::getuserInfo(uint32_t uin) const {
 QString ktv_Chat::getStampUrl(uint32_t stampId) const {
     if (stampId == 0)
         return {};
-    for (const auto& s : d->stampList.sourceItems())
-        if (s->_StampID.get() == stampId)
-            return s->_StampIco;
-    return {};
+    const auto stamp = d->stampList.findSource(
+        [stampId](const StampInfo& s) { return s._StampID.get() == stampId; });
+    return stamp ? stamp->_StampIco.get() : QString();
 }
 
 // ---- user list ----------------------------------------------------------------------------
@@ -408,12 +403,8 @@ void ktv_Chat::mainMicAllowAdd(const Json& uin) {
 }
 
 void ktv_Chat::mainMicAllowDel(const Json& uin) {
-    for (const auto& n : d->mainMicAllowList.sourceItems()) {
-        if (sameNumber(*n, uin)) {
-            d->mainMicAllowList.removeItem(n);
-            return;
-        }
-    }
+    if (auto n = d->mainMicAllowList.findSource([&](const Json& v) { return sameNumber(v, uin); }))
+        d->mainMicAllowList.removeItem(n);
 }
 
 // ---- handlers -----------------------------------------------------------------------------

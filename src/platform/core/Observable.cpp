@@ -18,7 +18,7 @@ ObservableRecord::SubscriptionId ObservableRecord::subscribe(QObject* owner, Han
 void ObservableRecord::unsubscribe(SubscriptionId id) {
     if (!m_subs)
         return;
-    std::erase_if(m_subs->list, [id](const auto& s) {
+    m_subs->list.removeIf([id](const auto& s) {
         if (s->id == id) {
             s->removed = true;
             return true;
@@ -30,7 +30,7 @@ void ObservableRecord::unsubscribe(SubscriptionId id) {
 void ObservableRecord::unsubscribeOwner(const QObject* owner) {
     if (!m_subs)
         return;
-    std::erase_if(m_subs->list, [owner](const auto& s) {
+    m_subs->list.removeIf([owner](const auto& s) {
         if (s->owner.data() == owner) {
             s->removed = true;
             return true;
@@ -54,7 +54,7 @@ void ObservableRecord::notify(const char* field, const QVariant& oldValue,
         return;
     std::shared_ptr<Subs> keep = m_subs;
     // Drop subscribers whose owner is gone before taking the snapshot.
-    std::erase_if(keep->list, [](const auto& s) { return s->hadOwner && s->owner.isNull(); });
+    keep->list.removeIf([](const auto& s) { return s->hadOwner && s->owner.isNull(); });
     const auto snapshot = keep->list;
     const PropertyChange change{this, field, oldValue, newValue};
     for (const auto& s : snapshot) {

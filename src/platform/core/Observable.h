@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <functional>
@@ -49,7 +50,8 @@ private:
         Handler fn;
     };
     struct Subs {
-        std::vector<std::shared_ptr<Sub>> list;
+        // Most records have one or two subscribers: no separate allocation for them.
+        QVarLengthArray<std::shared_ptr<Sub>, 2> list;
         SubscriptionId next = 1;
     };
     std::shared_ptr<Subs> m_subs;
