@@ -20,9 +20,16 @@ UserInfo* ChatUserList::recordOf(const SortListUserInfo& row) {
     return row._data.get().get();
 }
 
+void ChatUserList::addUserRow(Ptr row) {
+    m_addingUserRow = true;
+    addItem(std::move(row));
+    m_addingUserRow = false;
+}
+
 void ChatUserList::itemAdded(const Ptr& row) {
     Held held{row, row->_data.get(), 0};
-    watchRecord(held);
+    if (!m_addingUserRow)
+        watchRecord(held);
     const uint32_t uin = uinOf(held.record.get());
     index(std::move(held), uin);
 }

@@ -14,12 +14,17 @@
 // Rows may be added, removed, renumbered and filtered from outside the session (the user-list
 // pane adds its load-more row and switches its number between two states, the pickers set a
 // filter); the index follows every way a row enters or leaves the list, a change of a row's
-// record, and a change of a record's user number. When a filter is set, a record whose number
-// changes is filtered again, so the rows shown and their count stay right.
+// record, and a change of the user number of a record added through addItem. When a filter is set,
+// a record whose number changes is filtered again, so the rows shown and their count stay right.
 class ChatUserList : public ObservableList<SortListUserInfo> {
 public:
     using ObservableList<SortListUserInfo>::ObservableList;
     ~ChatUserList() override;
+
+    // Adds a row the session built from a server entry. Its record keeps its user number for
+    // as long as the row is held (the session never renumbers a user), so the record isn't
+    // watched: a room of thousands of users costs no watch per user.
+    void addUserRow(Ptr row);
 
     // The first row held with this user number, shown or not; null when none.
     [[nodiscard]] Ptr rowOf(uint32_t uin) const;
@@ -57,4 +62,5 @@ private:
     void onNumberChanged(const SortListUserInfo* row, uint32_t from, uint32_t to);
 
     std::unordered_map<uint32_t, Entry> m_index;
+    bool m_addingUserRow = false;
 };

@@ -159,7 +159,7 @@ void ktv_Chat::login(const QString& url, const QString& uin, const QString& sess
     auto everyone = std::make_shared<SortListUserInfo>();
     everyone->_order = kEveryoneOrder;
     everyone->_data = std::make_shared<UserInfo>(0, 0, QString(), 0, kEveryoneNick);
-    d->userList.addItem(std::move(everyone));
+    d->userList.addUserRow(std::move(everyone));
 }
 
 void ktv_Chat::logout() {
@@ -309,7 +309,7 @@ void ktv_Chat::UserList_Insert(const Json& entry) {
     auto row = std::make_shared<SortListUserInfo>();
     row->_order = field::sortKey(json::field(entry, "order"));
     row->_data = record;
-    d->userList.addItem(row);
+    d->userList.addUserRow(row);
     if (toReal(entry, "manager") > 0)
         replaceManager(uin, record);
 }
@@ -341,7 +341,7 @@ void ktv_Chat::VideoUser_Insert(const Json& entry) {
     auto row = std::make_shared<SortListUserInfo>();
     row->_order = field::sortKey(json::field(entry, "order"));
     row->_data = record;
-    d->userList.addItem(row);
+    d->userList.addUserRow(row);
     if (toReal(entry, "manager") > 0)
         replaceManager(uin, record);
 }

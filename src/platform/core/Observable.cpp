@@ -1,16 +1,28 @@
 #include "platform/core/Observable.h"
 
 ObservableRecord::~ObservableRecord() {
-    if (m_subs)
+    if (m_subs) {
         for (auto& s : m_subs->list)
             s->removed = true;
+        // The first subscriber lives inside the storage it is listed in; letting go of the list
+        // frees both (a notification under way holds its own copies).
+        m_subs->list.clear();
+    }
 }
 
 ObservableRecord::SubscriptionId ObservableRecord::subscribe(QObject* owner, Handler handler) {
     if (!m_subs)
         m_subs = std::make_shared<Subs>();
-    auto sub = std::make_shared<Sub>(
-        Sub{m_subs->next++, QPointer<QObject>(owner), owner != nullptr, false, std::move(handler)});
+    Sub made{m_subs->next++, QPointer<QObject>(owner), owner != nullptr, false, std::move(handler)};
+    std::shared_ptr<Sub> sub;
+    if (!m_subs->firstTaken) {
+        // Most records have one subscriber: it shares the storage's allocation.
+        m_subs->firstTaken = true;
+        m_subs->first = std::move(made);
+        sub = std::shared_ptr<Sub>(m_subs, &m_subs->first);
+    } else {
+        sub = std::make_shared<Sub>(std::move(made));
+    }
     m_subs->list.push_back(sub);
     return sub->id;
 }

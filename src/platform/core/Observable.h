@@ -50,7 +50,9 @@ private:
         Handler fn;
     };
     struct Subs {
-        // Most records have one or two subscribers: no separate allocation for them.
+        Sub first{};
+        bool firstTaken = false;
+        // Most records have one or two subscribers: no separate allocation for the list.
         QVarLengthArray<std::shared_ptr<Sub>, 2> list;
         SubscriptionId next = 1;
     };

@@ -312,11 +312,18 @@ private:
         return nullptr;
     }
 
-    // Places the rows added during a batch: one sort of the new rows and one merge.
+    // Places the rows added during a batch: one sort of the new rows and one merge. The new
+    // rows were added after every placed row and are held in the order added, so stable
+    // algorithms on the sort alone give the order of before().
     void flush() const {
         if (m_pending.empty())
             return;
-        auto less = [&](const Node* a, const Node* b) { return before(*a, *b); };
+        if (!m_less) {
+            m_view.insert(m_view.end(), m_pending.begin(), m_pending.end());
+            m_pending.clear();
+            return;
+        }
+        auto less = [&](const Node* a, const Node* b) { return m_less(*a->item, *b->item); };
         std::stable_sort(m_pending.begin(), m_pending.end(), less);
         std::vector<Node*> merged;
         merged.reserve(m_view.size() + m_pending.size());
