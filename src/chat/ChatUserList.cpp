@@ -26,6 +26,11 @@ void ChatUserList::addUserRow(Ptr row) {
     m_addingUserRow = false;
 }
 
+void ChatUserList::reserve(size_t rows) {
+    ObservableList<SortListUserInfo>::reserve(rows);
+    m_index.reserve(rows);
+}
+
 void ChatUserList::itemAdded(const Ptr& row) {
     Held held{row, row->_data.get(), 0};
     if (!m_addingUserRow)

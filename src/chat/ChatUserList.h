@@ -25,6 +25,8 @@ public:
     // as long as the row is held (the session never renumbers a user), so the record isn't
     // watched: a room of thousands of users costs no watch per user.
     void addUserRow(Ptr row);
+    // Makes room for this many rows in all.
+    void reserve(size_t rows);
 
     // The first row held with this user number, shown or not; null when none.
     [[nodiscard]] Ptr rowOf(uint32_t uin) const;

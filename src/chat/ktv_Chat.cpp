@@ -302,12 +302,13 @@ void ktv_Chat::replaceManager(uint32_t uin, UserInfoPtr record) {
 }
 
 void ktv_Chat::UserList_Insert(const Json& entry) {
-    const uint32_t uin = toU32(entry, "uin");
+    // The record converts "uin" and "order" as the row needs them.
+    auto record = UserInfo::fromServerEntry(entry, d->bDisplayStamp);
+    const uint32_t uin = record->_uin;
     if (auto old = d->userList.rowOf(uin))
         d->userList.removeItem(old);
-    auto record = UserInfo::fromServerEntry(entry, d->bDisplayStamp);
     auto row = std::make_shared<SortListUserInfo>();
-    row->_order = field::sortKey(json::field(entry, "order"));
+    row->_order = record->_order.get();
     row->_data = record;
     d->userList.addUserRow(row);
     if (toReal(entry, "manager") > 0)
@@ -351,9 +352,11 @@ void ktv_Chat::UpdateUserList(const Json& message) {
     const QString op = toText(message, "op");
     if (op == QLatin1String("LIST")) {
         // One notice for the whole page, not one per user.
+        const Json& list = array(json::field(message, "list"));
+        d->userList.reserve(static_cast<size_t>(d->userList.sourceLength()) + list.size());
         d->userList.beginBatch();
         d->manaList.beginBatch();
-        for (const auto& entry : array(json::field(message, "list")))
+        for (const auto& entry : list)
             UserList_Insert(entry);
         d->manaList.endBatch();
         d->userList.endBatch();

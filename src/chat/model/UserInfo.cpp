@@ -10,29 +10,28 @@ UserInfo::UserInfo(uint32_t uin, double order, const QString& gender, uint32_t m
                    const QString& nick, uint32_t stampBegin, uint32_t stampid, uint32_t stampleft,
                    uint32_t stamptype, uint32_t ping, const QString& pic, const QString& capflag,
                    const QString& moneylv, const QString& personalmic, const QString& vip,
-                   uint32_t R, uint32_t G, uint32_t B, const QString& origin, bool bDisplayStamp) {
-    // Nobody listens yet: these stores notify nothing.
-    _uin = uin;
-    _order = order;
-    _gender = gender;
-    _manager = manager;
-    _nick = nick;
-    _stampBegin = stampBegin;
-    _stampid = stampid;
-    _stampleft = stampleft;
-    _stamptype = stamptype;
-    _ping = ping;
-    _pic = pic;
-    _capflag = capflag;
-    _moneylv = moneylv;
-    _personalmic = personalmic;
-    _vip = vip;
-    _R = R;
-    _G = G;
-    _B = B;
-    _origin = origin;
-    _bDisplayStamp = bDisplayStamp;
-}
+                   uint32_t R, uint32_t G, uint32_t B, const QString& origin, bool bDisplayStamp)
+    // Initialised in place: nobody listens yet, and a room's page builds thousands of these.
+    : _uin{this, "_uin", uin}
+    , _order{this, "_order", order}
+    , _gender{this, "_gender", gender}
+    , _manager{this, "_manager", manager}
+    , _nick{this, "_nick", nick}
+    , _stampBegin{this, "_stampBegin", stampBegin}
+    , _stampid{this, "_stampid", stampid}
+    , _stampleft{this, "_stampleft", stampleft}
+    , _stamptype{this, "_stamptype", stamptype}
+    , _ping{this, "_ping", ping}
+    , _pic{this, "_pic", pic}
+    , _capflag{this, "_capflag", capflag}
+    , _moneylv{this, "_moneylv", moneylv}
+    , _personalmic{this, "_personalmic", personalmic}
+    , _vip{this, "_vip", vip}
+    , _R{this, "_R", R}
+    , _G{this, "_G", G}
+    , _B{this, "_B", B}
+    , _origin{this, "_origin", origin}
+    , _bDisplayStamp{this, "_bDisplayStamp", bDisplayStamp} {}
 
 namespace {
 

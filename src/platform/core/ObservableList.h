@@ -88,7 +88,14 @@ public:
         insertVisible(node.get());
     }
 
+    // Makes room for this many items in all, so adding a large page rehashes nothing.
+    void reserve(size_t items) {
+        m_nodes.reserve(items);
+        m_view.reserve(items);
+    }
+
     void addAll(const std::vector<Ptr>& items) {
+        reserve(m_nodes.size() + items.size());
         beginBatch();
         for (const auto& i : items)
             addItem(i);
@@ -433,7 +440,8 @@ private:
             // A live subscription means a held node; the owner is taken for the length of the
             // call, as listeners may remove the item meanwhile.
             Node* raw = node.get();
-            node->sub = node->item->subscribe(this, [this, raw](const PropertyChange& c) {
+            // No owner: the list unsubscribes every item before it goes.
+            node->sub = node->item->subscribe([this, raw](const PropertyChange& c) {
                 const NodePtr n = ownerOf(raw);
                 if (!n || !n->held)
                     return;
