@@ -1,12 +1,15 @@
 // A room server message as text through the receive path: parse, batch and shared-object
-// routing in the transport, the command table, and the command layer's handlers into a session
-// that reads every value it is given.
+// routing in the transport, the command table, and the command layer's handlers, first into a
+// session that reads every value it is given, then into the real chat session, whose handlers
+// store what they are given in its lists and records.
+#include "chat/ktv_Chat.h"
 #include "chat/ktv_ChatCallback.h"
 #include "chat/ktv_ChatEvent.h"
 #include "chat/ktv_ws.h"
 #include "chat/ktv_ws_ex.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <cstddef>
 #include <cstdint>
@@ -96,29 +99,74 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+namespace {
+
+ktv_ws_ex::TransportFactory factoryInto(ktv_ws*& ws) {
+    return [&ws](const ktv_ws_ex::StartArgs& a) {
+        auto t = std::make_unique<Transport>(a);
+        ws = t->ws;
+        return t;
+    };
+}
+
+void receive(ktv_ws& ws, const Json& message) {
+    if (toText(message, "cmd") == QLatin1String("ShareObject"))
+        ws.RcvShareObject(message);
+    else
+        ws.RcvCommomData(message);
+}
+
+// Reads back what the handlers stored, as the room screen's views would.
+size_t readBack(ktv_Chat& chat) {
+    size_t n = 0;
+    for (const auto& row : chat.userList().items())
+        if (const UserInfo* u = ChatUserList::recordOf(*row))
+            n += static_cast<size_t>(u->_nick.get().size()) + chat.getuserInfo(u->_uin)->_uin;
+    for (const auto& u : chat.micList().items())
+        n += u->_uin;
+    for (const auto& u : chat.manaList().items())
+        n += u->_uin;
+    for (auto* list : {&chat.allowList(), &chat.blackList(), &chat.roomManager(),
+                       &chat.mainMicAllowList(), &chat.broadcastMsg()})
+        for (const auto& v : list->items())
+            n += json::write(*v).size();
+    return n + static_cast<size_t>(chat.userList().length());
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto message = json::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!message || !message->is_object())
         return 0;
 
-    ktv_ws* ws = nullptr;
-    ktv_ws_ex layer;
-    layer.setTransportFactory([&ws](const ktv_ws_ex::StartArgs& a) {
-        auto t = std::make_unique<Transport>(a);
-        ws = t->ws;
-        return t;
-    });
-    Session session;
-    // An address the transport can't use, so no socket is ever opened.
-    layer.start(QStringLiteral("none://fuzz/client"), QStringLiteral("1"), QStringLiteral("k"), 12,
-                false, QString(), QStringLiteral("n"), &session);
-    if (!ws)
-        __builtin_trap();
-
-    if (toText(*message, "cmd") == QLatin1String("ShareObject"))
-        ws->RcvShareObject(*message);
-    else
-        ws->RcvCommomData(*message);
-    layer.close();
+    {
+        ktv_ws* ws = nullptr;
+        ktv_ws_ex layer;
+        layer.setTransportFactory(factoryInto(ws));
+        Session session;
+        // An address the transport can't use, so no socket is ever opened.
+        layer.start(QStringLiteral("none://fuzz/client"), QStringLiteral("1"), QStringLiteral("k"),
+                    12, false, QString(), QStringLiteral("n"), &session);
+        if (!ws)
+            __builtin_trap();
+        receive(*ws, *message);
+        layer.close();
+    }
+    {
+        ktv_ws* ws = nullptr;
+        ktv_Chat chat;
+        chat.commandLayer().setTransportFactory(factoryInto(ws));
+        chat.login(QStringLiteral("none://fuzz/client"), QStringLiteral("1"), QStringLiteral("k"),
+                   12, false, QString(), QStringLiteral("n"));
+        if (!ws)
+            __builtin_trap();
+        receive(*ws, *message);
+        static volatile size_t sink = 0;
+        sink = sink + readBack(chat);
+        chat.logout();
+    }
+    // Transports replaced or closed are freed on a later turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

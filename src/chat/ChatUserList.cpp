@@ -1,65 +1,130 @@
 #include "chat/ChatUserList.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-uint32_t uinOf(const SortListUserInfo& row) {
-    const UserInfo* u = ChatUserList::recordOf(row);
-    return u ? u->_uin.get() : 0;
+uint32_t uinOf(const UserInfo* record) {
+    return record ? record->_uin.get() : 0;
 }
 
 } // namespace
+
+ChatUserList::~ChatUserList() {
+    // Records outlive the list (the mic queue and the manager list share them).
+    itemsCleared();
+}
 
 UserInfo* ChatUserList::recordOf(const SortListUserInfo& row) {
     return row._data.get().get();
 }
 
-void ChatUserList::addItem(Ptr row) {
-    if (!row)
-        return;
-    indexRow(row);
-    ObservableList<SortListUserInfo>::addItem(std::move(row));
+void ChatUserList::addUserRow(Ptr row) {
+    m_addingUserRow = true;
+    addItem(std::move(row));
+    m_addingUserRow = false;
 }
 
-void ChatUserList::addAll(const std::vector<Ptr>& rows) {
-    beginBatch();
-    for (const auto& r : rows)
-        addItem(r);
-    endBatch();
+void ChatUserList::reserve(size_t rows) {
+    ObservableList<SortListUserInfo>::reserve(rows);
+    m_index.reserve(rows);
 }
 
-bool ChatUserList::removeItem(const Ptr& row) {
-    if (!row || !ObservableList<SortListUserInfo>::removeItem(row))
-        return false;
-    unindexRow(row);
-    return true;
+void ChatUserList::itemAdded(const Ptr& row) {
+    Held held{row, row->_data.get(), 0};
+    if (!m_addingUserRow)
+        watchRecord(held);
+    const uint32_t uin = uinOf(held.record.get());
+    index(std::move(held), uin);
 }
 
-ChatUserList::Ptr ChatUserList::removeItemAt(int index) {
-    Ptr row = ObservableList<SortListUserInfo>::removeItemAt(index);
-    if (row)
-        unindexRow(row);
-    return row;
+void ChatUserList::itemRemoved(const Ptr& row) {
+    Held held = unindex(row.get(), uinOf(recordOf(*row)));
+    unwatchRecord(held);
 }
 
-void ChatUserList::removeAll() {
+void ChatUserList::itemsCleared() {
+    for (auto& [uin, e] : m_index) {
+        unwatchRecord(e.first);
+        for (auto& h : e.more)
+            unwatchRecord(h);
+    }
     m_index.clear();
-    ObservableList<SortListUserInfo>::removeAll();
 }
 
-void ChatUserList::setFilter(Filter filter, QStringList fields) {
-    m_filterCopy = filter;
-    ObservableList<SortListUserInfo>::setFilter(std::move(filter), std::move(fields));
+void ChatUserList::itemFieldChanged(const Ptr& row, const PropertyChange& change) {
+    if (std::strcmp(change.field, "_data") != 0)
+        return;
+    // The row carries another record now: index it under that record's number. The old record
+    // is found where it was indexed, under the number it had when it was replaced.
+    const auto old = change.oldValue.value<UserInfoPtr>();
+    Held held = unindex(row.get(), uinOf(old.get()));
+    unwatchRecord(held);
+    held = Held{row, row->_data.get(), 0};
+    watchRecord(held);
+    const uint32_t uin = uinOf(held.record.get());
+    index(std::move(held), uin);
 }
 
-void ChatUserList::clearFilter() {
-    m_filterCopy = nullptr;
-    ObservableList<SortListUserInfo>::clearFilter();
+void ChatUserList::watchRecord(Held& held) {
+    if (!held.record)
+        return;
+    const SortListUserInfo* row = held.row.get();
+    held.sub = held.record->subscribe([this, row](const PropertyChange& c) {
+        if (std::strcmp(c.field, "_uin") == 0)
+            onNumberChanged(row, c.oldValue.toUInt(), c.newValue.toUInt());
+    });
 }
 
-bool ChatUserList::shows(const SortListUserInfo& row) const {
-    return !m_filterCopy || m_filterCopy(row);
+void ChatUserList::unwatchRecord(Held& held) {
+    if (held.record && held.sub)
+        held.record->unsubscribe(held.sub);
+    held.sub = 0;
+}
+
+void ChatUserList::onNumberChanged(const SortListUserInfo* row, uint32_t from, uint32_t to) {
+    Held held = unindex(row, from);
+    if (!held.row)
+        return;
+    Ptr keep = held.row;
+    index(std::move(held), to);
+    // A filter may read the number (the pickers hide the load-more row by it).
+    if (hasFilter())
+        itemUpdated(keep);
+}
+
+void ChatUserList::index(Held held, uint32_t uin) {
+    auto [it, fresh] = m_index.try_emplace(uin);
+    if (fresh)
+        it->second.first = std::move(held);
+    else
+        it->second.more.push_back(std::move(held));
+}
+
+ChatUserList::Held ChatUserList::unindex(const SortListUserInfo* row, uint32_t uin) {
+    auto it = m_index.find(uin);
+    if (it == m_index.end())
+        return {};
+    Entry& e = it->second;
+    Held out;
+    if (e.first.row.get() == row) {
+        out = std::move(e.first);
+        if (e.more.empty()) {
+            m_index.erase(it);
+        } else {
+            e.first = std::move(e.more.front());
+            e.more.erase(e.more.begin());
+        }
+        return out;
+    }
+    auto m = std::find_if(e.more.begin(), e.more.end(),
+                          [row](const Held& h) { return h.row.get() == row; });
+    if (m != e.more.end()) {
+        out = std::move(*m);
+        e.more.erase(m);
+    }
+    return out;
 }
 
 ChatUserList::Ptr ChatUserList::rowOf(uint32_t uin) const {
@@ -68,7 +133,7 @@ ChatUserList::Ptr ChatUserList::rowOf(uint32_t uin) const {
         return nullptr;
     const Entry& e = it->second;
     if (e.more.empty())
-        return e.first;
+        return e.first.row;
     // Several rows share the number: the first in list order, shown rows before hidden ones.
     Ptr best;
     int bestIndex = -1;
@@ -79,10 +144,10 @@ ChatUserList::Ptr ChatUserList::rowOf(uint32_t uin) const {
             bestIndex = i;
         }
     };
-    consider(e.first);
-    for (const auto& r : e.more)
-        consider(r);
-    return best ? best : e.first;
+    consider(e.first.row);
+    for (const auto& h : e.more)
+        consider(h.row);
+    return best ? best : e.first.row;
 }
 
 ChatUserList::Ptr ChatUserList::shownRowOf(uint32_t uin) const {
@@ -91,32 +156,7 @@ ChatUserList::Ptr ChatUserList::shownRowOf(uint32_t uin) const {
         return nullptr;
     const Entry& e = it->second;
     if (e.more.empty())
-        return shows(*e.first) ? e.first : nullptr;
+        return accepts(*e.first.row) ? e.first.row : nullptr;
     Ptr r = rowOf(uin);
     return r && getItemIndex(r) >= 0 ? r : nullptr;
-}
-
-void ChatUserList::indexRow(const Ptr& row) {
-    auto [it, fresh] = m_index.try_emplace(uinOf(*row));
-    if (fresh || !it->second.first)
-        it->second.first = row;
-    else
-        it->second.more.push_back(row);
-}
-
-void ChatUserList::unindexRow(const Ptr& row) {
-    auto it = m_index.find(uinOf(*row));
-    if (it == m_index.end())
-        return;
-    Entry& e = it->second;
-    if (e.first == row) {
-        if (e.more.empty()) {
-            m_index.erase(it);
-            return;
-        }
-        e.first = e.more.front();
-        e.more.erase(e.more.begin());
-        return;
-    }
-    std::erase(e.more, row);
 }

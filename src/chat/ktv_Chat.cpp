@@ -60,8 +60,10 @@ bool sameNumber(const Json& a, const Json& b) {
     return x == y || (std::isnan(x) && std::isnan(y) && a == b);
 }
 
-Json array(const Json& v) {
-    return v.is_array() ? v : Json::array();
+// The value when it is an array, else an empty one; never a copy.
+const Json& array(const Json& v) {
+    static const Json kEmpty = Json::array();
+    return v.is_array() ? v : kEmpty;
 }
 
 // A received value for an event parameter; a missing key becomes null so the parameter can be
@@ -109,16 +111,10 @@ struct ktv_Chat::State {
     quint64 stampGeneration = 0;
 
     UserInfoPtr managerOf(uint32_t uin) const {
-        for (const auto& m : manaList.sourceItems())
-            if (m->_uin.get() == uin)
-                return m;
-        return nullptr;
+        return manaList.findSource([uin](const UserInfo& m) { return m._uin.get() == uin; });
     }
     UserInfoPtr queuedOf(uint32_t uin) const {
-        for (const auto& m : micList.sourceItems())
-            if (m->_uin.get() == uin)
-                return m;
-        return nullptr;
+        return micList.findSource([uin](const UserInfo& m) { return m._uin.get() == uin; });
     }
 };
 
@@ -163,7 +159,7 @@ void ktv_Chat::login(const QString& url, const QString& uin, const QString& sess
     auto everyone = std::make_shared<SortListUserInfo>();
     everyone->_order = kEveryoneOrder;
     everyone->_data = std::make_shared<UserInfo>(0, 0, QString(), 0, kEveryoneNick);
-    d->userList.addItem(std::move(everyone));
+    d->userList.addUserRow(std::move(everyone));
 }
 
 void ktv_Chat::logout() {
@@ -292,10 +288,9 @@ UserInfoPtr ktv_Chat::getuserInfo(uint32_t uin) const {
 QString ktv_Chat::getStampUrl(uint32_t stampId) const {
     if (stampId == 0)
         return {};
-    for (const auto& s : d->stampList.sourceItems())
-        if (s->_StampID.get() == stampId)
-            return s->_StampIco;
-    return {};
+    const auto stamp = d->stampList.findSource(
+        [stampId](const StampInfo& s) { return s._StampID.get() == stampId; });
+    return stamp ? stamp->_StampIco.get() : QString();
 }
 
 // ---- user list ----------------------------------------------------------------------------
@@ -307,14 +302,15 @@ void ktv_Chat::replaceManager(uint32_t uin, UserInfoPtr record) {
 }
 
 void ktv_Chat::UserList_Insert(const Json& entry) {
-    const uint32_t uin = toU32(entry, "uin");
+    // The record converts "uin" and "order" as the row needs them.
+    auto record = UserInfo::fromServerEntry(entry, d->bDisplayStamp);
+    const uint32_t uin = record->_uin;
     if (auto old = d->userList.rowOf(uin))
         d->userList.removeItem(old);
-    auto record = UserInfo::fromServerEntry(entry, d->bDisplayStamp);
     auto row = std::make_shared<SortListUserInfo>();
-    row->_order = field::sortKey(json::field(entry, "order"));
+    row->_order = record->_order.get();
     row->_data = record;
-    d->userList.addItem(row);
+    d->userList.addUserRow(row);
     if (toReal(entry, "manager") > 0)
         replaceManager(uin, record);
 }
@@ -346,7 +342,7 @@ void ktv_Chat::VideoUser_Insert(const Json& entry) {
     auto row = std::make_shared<SortListUserInfo>();
     row->_order = field::sortKey(json::field(entry, "order"));
     row->_data = record;
-    d->userList.addItem(row);
+    d->userList.addUserRow(row);
     if (toReal(entry, "manager") > 0)
         replaceManager(uin, record);
 }
@@ -356,9 +352,11 @@ void ktv_Chat::UpdateUserList(const Json& message) {
     const QString op = toText(message, "op");
     if (op == QLatin1String("LIST")) {
         // One notice for the whole page, not one per user.
+        const Json& list = array(json::field(message, "list"));
+        d->userList.reserve(static_cast<size_t>(d->userList.sourceLength()) + list.size());
         d->userList.beginBatch();
         d->manaList.beginBatch();
-        for (const auto& entry : array(json::field(message, "list")))
+        for (const auto& entry : list)
             UserList_Insert(entry);
         d->manaList.endBatch();
         d->userList.endBatch();
@@ -408,12 +406,8 @@ void ktv_Chat::mainMicAllowAdd(const Json& uin) {
 }
 
 void ktv_Chat::mainMicAllowDel(const Json& uin) {
-    for (const auto& n : d->mainMicAllowList.sourceItems()) {
-        if (sameNumber(*n, uin)) {
-            d->mainMicAllowList.removeItem(n);
-            return;
-        }
-    }
+    if (auto n = d->mainMicAllowList.findSource([&](const Json& v) { return sameNumber(v, uin); }))
+        d->mainMicAllowList.removeItem(n);
 }
 
 // ---- handlers -----------------------------------------------------------------------------

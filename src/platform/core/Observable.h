@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <functional>
@@ -49,7 +50,10 @@ private:
         Handler fn;
     };
     struct Subs {
-        std::vector<std::shared_ptr<Sub>> list;
+        Sub first{};
+        bool firstTaken = false;
+        // Most records have one or two subscribers: no separate allocation for the list.
+        QVarLengthArray<std::shared_ptr<Sub>, 2> list;
         SubscriptionId next = 1;
     };
     std::shared_ptr<Subs> m_subs;

@@ -143,6 +143,43 @@ TEST_F(DescendingList, BatchSendsOneReset) {
     EXPECT_EQ(list.getItemAt(0)->_order.get(), 49);
 }
 
+TEST_F(DescendingList, RowsAddedInABatchAreInPlaceWheneverRead) {
+    add("old5", 5);
+    auto hidden = add("hidden", 4, false);
+    list.setFilter([](const Row& r) { return r._visible.get(); }, {QStringLiteral("_visible")});
+    QSignalSpy after(&list, &ListNotifier::changed);
+    list.beginBatch();
+    add("new5", 5);
+    auto gone = add("gone", 7);
+    add("top", 9);
+    EXPECT_EQ(list.length(), 4);
+    EXPECT_EQ(list.getItemAt(0)->_nick.get(), QStringLiteral("top"));
+    EXPECT_TRUE(list.removeItem(gone));
+    EXPECT_TRUE(list.removeItem(hidden));
+    add("new5b", 5);
+    add("low", 1);
+    list.endBatch();
+    // Equal keys stay in the order added, across rows placed before and during the batch.
+    EXPECT_EQ(nicks(list), (QStringList{"top", "old5", "new5", "new5b", "low"}));
+    EXPECT_EQ(after.count(), 1);
+    EXPECT_EQ(list.sourceLength(), 5);
+}
+
+TEST_F(DescendingList, AnItemAddedTwiceIsRemovedOneOccurrenceAtATime) {
+    auto a = add("a", 2);
+    add("b", 3);
+    list.addItem(a);
+    EXPECT_EQ(nicks(list), (QStringList{"b", "a", "a"}));
+    EXPECT_EQ(list.getItemIndex(a), 1);
+    EXPECT_TRUE(list.removeItem(a));
+    EXPECT_EQ(nicks(list), (QStringList{"b", "a"}));
+    a->_order = 5;
+    EXPECT_EQ(nicks(list), (QStringList{"a", "b"})) << "the other occurrence is still watched";
+    EXPECT_TRUE(list.removeItem(a));
+    EXPECT_FALSE(list.removeItem(a));
+    EXPECT_EQ(nicks(list), QStringList{"b"});
+}
+
 TEST_F(DescendingList, ModelAdapterFollowsTheRows) {
     auto* model = ListModelAdapter::make<Row>(
         &list,

@@ -1,0 +1,169 @@
+// Costs of the chat session on a full room: a user-list page of 20,000 users handled into the
+// session, one user entering and one leaving a room of 20,000, and a look-up by user number.
+// Messages go through the command layer's handlers into the real session, on a transport that
+// only hands them on.
+#include "chat/ktv_Chat.h"
+#include "chat/ktv_ws_ex.h"
+#include "platform/core/Json.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <map>
+#include <random>
+
+namespace {
+
+constexpr int kRoom = 20000;
+
+// Keeps the command layer's handlers so a test message can be handed to them.
+class HandOnTransport final : public ktv_ws_ex::Transport {
+public:
+    void Insert_CommomCmdDeal(const QString& cmd, Handler handler) override {
+        handlers[cmd] = std::move(handler);
+    }
+    void send(const Json&) override {}
+    void sendJSON(const QString&) override {}
+    void close() override {}
+    void setNotices(Text, Text, std::function<bool()>) override {}
+
+    void deliver(const Json& message) { handlers.at(toText(message, "cmd"))(message); }
+
+    std::map<QString, Handler> handlers;
+};
+
+// A server user entry as the room server writes one.
+Json userEntry(uint32_t uin, std::mt19937& rng) {
+    std::uniform_int_distribution<int> order(0, 2000);
+    return Json{{"uin", uin},
+                {"order", order(rng)},
+                {"gender", "1"},
+                {"manager", uin % 1000 == 0 ? 1 : 0},
+                {"nick", "user" + std::to_string(uin)},
+                {"StampBegin", 0},
+                {"Stampid", 0},
+                {"Stampleft", 0},
+                {"Stamptype", 0},
+                {"ping", 30},
+                {"pic", "http://pic.example/" + std::to_string(uin) + ".jpg"},
+                {"capflag", "1"},
+                {"moneylv", "3"},
+                {"personalmic", "0"},
+                {"vip", "0"},
+                {"R", 0},
+                {"G", 0},
+                {"B", 0},
+                {"origin", "brennix-an_1.0.0.2"}};
+}
+
+Json userListPage(int users, std::mt19937& rng) {
+    Json list = Json::array();
+    for (int i = 0; i < users; ++i)
+        list.push_back(userEntry(static_cast<uint32_t>(100000 + i), rng));
+    return Json{{"cmd", "USERLIST"}, {"op", "LIST"}, {"curNum", users}, {"list", std::move(list)}};
+}
+
+// One session on a hand-on transport, logged into a room.
+struct Room {
+    ktv_Chat chat;
+    HandOnTransport* transport = nullptr;
+
+    Room() {
+        chat.commandLayer().setTransportFactory([this](const ktv_ws_ex::StartArgs&) {
+            auto t = std::make_unique<HandOnTransport>();
+            transport = t.get();
+            return t;
+        });
+    }
+    void login() {
+        chat.login(QStringLiteral("ws://127.0.0.1:8165/client"), QStringLiteral("1"),
+                   QStringLiteral("key"), 1001, true, QString(), QStringLiteral("me"));
+    }
+};
+
+void BM_UserList20k(benchmark::State& state) {
+    std::mt19937 rng(7);
+    const Json page = userListPage(kRoom, rng);
+    Room room;
+    for (auto _ : state) {
+        state.PauseTiming();
+        room.login();
+        state.ResumeTiming();
+        room.transport->deliver(page);
+    }
+    if (room.chat.userList().length() != kRoom + 1)
+        state.SkipWithError("the page was not listed");
+    state.SetItemsProcessed(state.iterations() * kRoom);
+}
+BENCHMARK(BM_UserList20k)->Unit(benchmark::kMillisecond);
+
+// Each iteration: one user enters ("USERLIST" "ADD") and leaves ("DEL") again; the two are timed
+// apart and reported as the counters enter_us and leave_us.
+void BM_UserEnterLeave20k(benchmark::State& state) {
+    std::mt19937 rng(11);
+    Room room;
+    room.login();
+    room.transport->deliver(userListPage(kRoom, rng));
+    std::vector<Json> adds;
+    std::vector<Json> dels;
+    for (int i = 0; i < 64; ++i) {
+        const auto uin = static_cast<uint32_t>(900000 + i);
+        adds.push_back(Json{{"cmd", "USERLIST"}, {"op", "ADD"}, {"user", userEntry(uin, rng)}});
+        dels.push_back(Json{{"cmd", "USERLIST"}, {"op", "DEL"}, {"uin", uin}});
+    }
+    using Clock = std::chrono::steady_clock;
+    double enterSeconds = 0;
+    double leaveSeconds = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        room.transport->deliver(adds[i]);
+        const auto t1 = Clock::now();
+        room.transport->deliver(dels[i]);
+        const auto t2 = Clock::now();
+        enterSeconds += std::chrono::duration<double>(t1 - t0).count();
+        leaveSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        i = (i + 1) % adds.size();
+    }
+    if (room.chat.userList().length() != kRoom + 1)
+        state.SkipWithError("the room did not keep its size");
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["enter_us"] = enterSeconds * 1e6 / n;
+    state.counters["leave_us"] = leaveSeconds * 1e6 / n;
+}
+BENCHMARK(BM_UserEnterLeave20k)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_GetUserInfo(benchmark::State& state) {
+    std::mt19937 rng(13);
+    Room room;
+    room.login();
+    room.transport->deliver(userListPage(kRoom, rng));
+    std::uniform_int_distribution<uint32_t> pick(100000, 100000 + kRoom - 1);
+    std::vector<uint32_t> uins(4096);
+    for (auto& u : uins)
+        u = pick(rng);
+    size_t i = 0;
+    for (auto _ : state) {
+        auto user = room.chat.getuserInfo(uins[i]);
+        benchmark::DoNotOptimize(user.get());
+        i = (i + 1) & (uins.size() - 1);
+    }
+    if (room.chat.getuserInfo(100000 + kRoom - 1)->_uin.get() != 100000 + kRoom - 1)
+        state.SkipWithError("a listed user was not found");
+}
+BENCHMARK(BM_GetUserInfo);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
