@@ -5,6 +5,7 @@
 #include "chat/ktv_Chat.h"
 #include "chat/ktv_ws_ex.h"
 #include "platform/core/Json.h"
+#include "platform/core/Memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,11 +88,17 @@ void BM_UserList20k(benchmark::State& state) {
     std::mt19937 rng(7);
     const Json page = userListPage(kRoom, rng);
     Room room;
+    // Each page is parsed afresh from its text, as the transport does just before it hands a
+    // message on: the handler then reads memory as the parser leaves it, not a page left cold
+    // by the previous room's teardown.
+    const std::string text = json::write(page);
+    Json message;
     for (auto _ : state) {
         state.PauseTiming();
         room.login();
+        message = json::parse(text).value();
         state.ResumeTiming();
-        room.transport->deliver(page);
+        room.transport->deliver(message);
     }
     if (room.chat.userList().length() != kRoom + 1)
         state.SkipWithError("the page was not listed");
@@ -159,6 +166,8 @@ BENCHMARK(BM_GetUserInfo);
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the app does at start-up.
+    memory::tuneAllocator();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

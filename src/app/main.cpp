@@ -1,10 +1,12 @@
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 
 int main(int argc, char** argv) {
+    memory::tuneAllocator();
     logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lorimo"));
