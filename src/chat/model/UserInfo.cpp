@@ -39,18 +39,22 @@ namespace {
 // characters share one QString per distinct value instead of one allocation per user. The
 // records are built on the UI thread only.
 QString codeText(const Json& v) {
-    constexpr size_t kShort = 8;
+    // Up to seven bytes and the length pack into one integer key: no string hashing per field.
+    constexpr size_t kShort = 7;
     constexpr size_t kMaxShared = 256;
-    static std::unordered_map<std::string, QString> shared;
+    static std::unordered_map<uint64_t, QString> shared;
     if (v.is_string()) {
         const auto& s = v.get_ref<const std::string&>();
         if (s.size() > kShort)
             return QString::fromStdString(s);
-        if (auto it = shared.find(s); it != shared.end())
+        uint64_t key = s.size();
+        for (const char c : s)
+            key = (key << 8) | static_cast<unsigned char>(c);
+        if (auto it = shared.find(key); it != shared.end())
             return it->second;
         QString t = QString::fromStdString(s);
         if (shared.size() < kMaxShared)
-            shared.emplace(s, t);
+            shared.emplace(key, t);
         return t;
     }
     if (v.is_number_unsigned() || v.is_number_integer()) {
