@@ -1,4 +1,5 @@
 #include "utils/AccountApi.h"
+#include "AccountFields.h"
 #include "chat/model/MyInfo.h"
 
 #include <gtest/gtest.h>
@@ -7,39 +8,6 @@ namespace {
 
 Json answer(const char* text) {
     return json::parse(std::string_view(text)).value();
-}
-
-QStringList fieldsOf(const MyInfo& m) {
-    return {QString::number(m._Uin.get()),
-            m._PassPort.get(),
-            m._SessionKey.get(),
-            m._Answer.get(),
-            m._Mobile.get(),
-            m._Nick.get(),
-            m._Question.get(),
-            m._SafeMail.get(),
-            QString::number(m._SafeUin.get()),
-            m._Token.get(),
-            m._M5Dpass.get(),
-            QString::number(m._Money.get()),
-            m._bVisitor.get() ? "visitor" : "member",
-            m._bTourists.get() ? "tourist" : "-"};
-}
-
-void fillAccount(MyInfo& m) {
-    m._Uin = 11;
-    m._PassPort = "old-passport";
-    m._SessionKey = "old-session-key";
-    m._Answer = "a";
-    m._Mobile = "m";
-    m._Nick = "old nick";
-    m._Question = "q";
-    m._SafeMail = "s";
-    m._SafeUin = 12;
-    m._Token = "old-token";
-    m._M5Dpass = "0cc175b9c0f578b6a0ac8bbba1c5e4b0";
-    m._Money = 3;
-    m._bVisitor = true;
 }
 
 TEST(AccountApi, FlagIsTheNumberOneHundredOrARefusal) {

@@ -1,4 +1,5 @@
 #include "utils/WebApiRequest.h"
+#include "AccountFields.h"
 #include "chat/ktv_Chat.h"
 #include "chat/model/MyInfo.h"
 #include "fixtures/FakeHttpServer.h"
@@ -43,39 +44,6 @@ QByteArray parameterOf(const FakeHttpServer::Request& request) {
 // An unordered JSON value: key order carries no meaning on these APIs.
 nlohmann::json valueOf(const QByteArray& text) {
     return nlohmann::json::parse(text.toStdString(), nullptr, false);
-}
-
-// Every field of the account record, to show that a refusal changed none of them.
-QStringList fieldsOf(const MyInfo& m) {
-    return {QString::number(m._Uin.get()),
-            m._PassPort.get(),
-            m._SessionKey.get(),
-            m._Answer.get(),
-            m._Mobile.get(),
-            m._Nick.get(),
-            m._Question.get(),
-            m._SafeMail.get(),
-            QString::number(m._SafeUin.get()),
-            m._Token.get(),
-            m._M5Dpass.get(),
-            QString::number(m._Money.get()),
-            m._bVisitor.get() ? "visitor" : "member",
-            m._bTourists.get() ? "tourist" : "-"};
-}
-
-void fillAccount(MyInfo& m) {
-    m._Uin = 11;
-    m._PassPort = "old-passport";
-    m._SessionKey = "old-session-key";
-    m._Answer = "a";
-    m._Mobile = "m";
-    m._Nick = "old nick";
-    m._Question = "q";
-    m._SafeMail = "s";
-    m._SafeUin = 11;
-    m._Token = "old-token";
-    m._M5Dpass = "0cc175b9c0f578b6a0ac8bbba1c5e4b0";
-    m._bVisitor = true;
 }
 
 TEST(WebApiRequest, RequestTextsReachTheServerIntact) {
