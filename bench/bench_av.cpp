@@ -2,6 +2,7 @@
 // a camera picture, decoding a Sorenson frame and converting it at a tile's size, and decoding
 // Nellymoser sound. They size the share of one core the three played streams and the own
 // publication take on the UI thread.
+#include "BenchMain.h"
 #include "platform/av/AudioDecoder.h"
 #include "platform/av/MediaEncoder.h"
 #include "platform/av/SyntheticCamera.h"
@@ -83,11 +84,5 @@ BENCHMARK(BM_NellymoserDecodeSecond)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // QImage painting of the test pattern needs a GUI application (offscreen is enough).
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -2,10 +2,10 @@
 // session, one user entering and one leaving a room of 20,000, and a look-up by user number.
 // Messages go through the command layer's handlers into the real session, on a transport that
 // only hands them on.
+#include "BenchMain.h"
 #include "chat/ktv_Chat.h"
 #include "chat/ktv_ws_ex.h"
 #include "platform/core/Json.h"
-#include "platform/core/Memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -166,13 +166,5 @@ BENCHMARK(BM_GetUserInfo);
 } // namespace
 
 int main(int argc, char** argv) {
-    // As the app does at start-up.
-    memory::tuneAllocator();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Costs of the platform core: one listener call of the event dispatcher, and one insert into
 // a sorted observable list of 20,000 rows.
+#include "BenchMain.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/ObservableList.h"
 
@@ -58,9 +59,5 @@ BENCHMARK(BM_SortedListInsert);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

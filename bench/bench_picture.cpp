@@ -1,5 +1,6 @@
 // Costs of the picture loader's two local paths: a picture already held in memory, and a
 // 20 KB JPEG read from the disk cache and decoded, trusted without a size compare.
+#include "BenchMain.h"
 #include "utils/FileHelper.h"
 #include "utils/ImageLoadHelper.h"
 
@@ -94,9 +95,5 @@ BENCHMARK(BM_PictureDiskHit)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

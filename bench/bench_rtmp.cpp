@@ -7,6 +7,7 @@
 // - BM_GlassToGlass: the delay from a synthetic camera's capture to the end of the paint that
 //   shows it, published and played back through nginx with buffer time 0.
 // The last two need nginx with its RTMP module and ffmpeg; they are skipped without them.
+#include "BenchMain.h"
 #include "NginxRtmp.h"
 #include "media/StreamPlayer.h"
 #include "platform/av/MediaEncoder.h"
@@ -463,11 +464,5 @@ BENCHMARK(BM_GlassToGlass)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime
 } // namespace
 
 int main(int argc, char** argv) {
-    // The surfaces and the test pattern need a GUI application; offscreen is enough.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -4,6 +4,7 @@
 // reads the fields (nobody listens for "ReceiveJSON"); one "CMD_PACK" of 1,000 commands; and a
 // "CHAT_TEXT" command built and written as masked frame bytes. The plain parse of the same texts
 // runs in the same program as the baseline of the inbound rate.
+#include "BenchMain.h"
 #include "chat/ktv_ChatCallback.h"
 #include "chat/ktv_ws.h"
 #include "chat/ktv_ws_ex.h"
@@ -310,11 +311,5 @@ BENCHMARK(BM_OutboundChatText);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

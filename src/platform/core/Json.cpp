@@ -16,13 +16,13 @@ public:
         : m_root(root)
         , m_maxDepth(maxDepth) {}
 
-    bool null() override { return put(nullptr) != nullptr; }
-    bool boolean(bool v) override { return put(v) != nullptr; }
-    bool number_integer(number_integer_t v) override { return put(v) != nullptr; }
-    bool number_unsigned(number_unsigned_t v) override { return put(v) != nullptr; }
-    bool number_float(number_float_t v, const string_t&) override { return put(v) != nullptr; }
-    bool string(string_t& v) override { return put(std::move(v)) != nullptr; }
-    bool binary(binary_t& v) override { return put(Json::binary(std::move(v))) != nullptr; }
+    bool null() override { return value(nullptr); }
+    bool boolean(bool v) override { return value(v); }
+    bool number_integer(number_integer_t v) override { return value(v); }
+    bool number_unsigned(number_unsigned_t v) override { return value(v); }
+    bool number_float(number_float_t v, const string_t&) override { return value(v); }
+    bool string(string_t& v) override { return value(std::move(v)); }
+    bool binary(binary_t& v) override { return value(Json::binary(std::move(v))); }
     bool start_object(std::size_t) override { return open(Json::object()); }
     bool key(string_t& k) override {
         m_slot = &(*m_stack.back())[k];
@@ -36,6 +36,11 @@ public:
     }
 
 private:
+    template <typename V>
+    bool value(V&& v) {
+        put(std::forward<V>(v));
+        return true;
+    }
     // Stores v where the next value goes and returns where it landed. Only the innermost
     // container grows while it is open, so the pointers to its ancestors stay valid.
     template <typename V>
