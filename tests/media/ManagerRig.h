@@ -5,6 +5,7 @@
 #include "fixtures/FakeHttpServer.h"
 #include "fixtures/FakeRtmpServer.h"
 #include "fixtures/FakeTime.h"
+#include "fixtures/SyntheticDevices.h"
 #include "media/MediaTestUtil.h"
 #include "platform/av/CaptureDevices.h"
 #include "platform/av/SyntheticCamera.h"
@@ -96,33 +97,6 @@ struct Rig {
         for (int i = 0; i < n; ++i)
             time.advance(RtmpMediaManager::kOnlineIntervalMs);
     }
-};
-
-// The machine's devices hidden and synthetic ones in their place, for as long as it lives.
-struct SyntheticDevices {
-    std::vector<std::shared_ptr<SyntheticCamera>> cameras;
-    std::vector<std::shared_ptr<SyntheticMicrophone>> mics;
-
-    SyntheticDevices(int cameraCount, int micCount) {
-        CaptureDevices::instance().setSystemDevicesEnabled(false);
-        for (int i = 0; i < cameraCount; ++i) {
-            cameras.push_back(makeCaptureDevice<SyntheticCamera>(QStringLiteral("cam%1").arg(i)));
-            CaptureDevices::instance().addCamera(cameras.back());
-        }
-        for (int i = 0; i < micCount; ++i) {
-            mics.push_back(makeCaptureDevice<SyntheticMicrophone>(QStringLiteral("mic%1").arg(i)));
-            CaptureDevices::instance().addMicrophone(mics.back());
-        }
-    }
-    ~SyntheticDevices() {
-        CaptureDevices::instance().clearAdded();
-        CaptureDevices::instance().setSystemDevicesEnabled(true);
-        cameras.clear();
-        mics.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    SyntheticDevices(const SyntheticDevices&) = delete;
-    SyntheticDevices& operator=(const SyntheticDevices&) = delete;
 };
 
 inline Amf0Value::Property num(const char* key, double v) {

@@ -2,8 +2,8 @@
 
 #include "chat/ktv_Chat.h"
 #include "chat/ktv_ChatEvent.h"
-#include "chat/ktv_ws_ex.h"
 #include "chat/model/SortListUserInfo.h"
+#include "fixtures/FakeRoomTransport.h"
 #include "fixtures/FakeTime.h"
 #include "platform/core/Json.h"
 
@@ -17,70 +17,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-// A transport that stands in for the room connection: it keeps the command layer's handlers,
-// delivers scripted server commands to them, and records every write.
-class FakeRoomTransport : public ktv_ws_ex::Transport {
-public:
-    explicit FakeRoomTransport(ktv_ws_ex::StartArgs args)
-        : args(std::move(args)) {}
-
-    void Insert_CommomCmdDeal(const QString& cmd, Handler handler) override {
-        handlers[cmd] = std::move(handler);
-    }
-    void send(const Json& message) override {
-        const QString cmd = toText(message, "cmd");
-        if (cmd.isEmpty())
-            return;
-        const QString text = json::writeText(message);
-        written.push_back(text);
-        if (m_sendJSON && cmd != QLatin1String("CMD_ECHO") && cmd != QLatin1String("CMD_GAME"))
-            m_sendJSON(text);
-    }
-    void sendJSON(const QString& text) override {
-        written.push_back(text);
-        if (m_sendJSON)
-            m_sendJSON(text);
-    }
-    void close() override {
-        if (open)
-            written.push_back(QStringLiteral(R"({"cmd":"CS_CLOSE"})"));
-        open = false;
-        ++closes;
-    }
-    void setNotices(Text sendJSON, Text receiveJSON, std::function<bool()> wants) override {
-        m_sendJSON = std::move(sendJSON);
-        m_receiveJSON = std::move(receiveJSON);
-        m_wants = std::move(wants);
-    }
-
-    // A server command, as the transport would hand it on.
-    void deliver(const Json& message) {
-        auto it = handlers.find(toText(message, "cmd"));
-        if (it == handlers.end())
-            return;
-        it->second(message);
-        if (m_receiveJSON && m_wants && m_wants() &&
-            toText(message, "cmd") != QLatin1String("CMD_ECHO"))
-            m_receiveJSON(json::writeText(message));
-    }
-    void deliver(const char* text) {
-        auto m = json::parse(std::string_view(text));
-        ASSERT_TRUE(m) << text;
-        deliver(*m);
-    }
-
-    ktv_ws_ex::StartArgs args;
-    std::map<QString, Handler> handlers;
-    QStringList written;
-    bool open = true;
-    int closes = 0;
-
-private:
-    Text m_sendJSON;
-    Text m_receiveJSON;
-    std::function<bool()> m_wants;
-};
 
 // One event the session sent.
 struct SentEvent {
