@@ -59,6 +59,10 @@ void VideoTileController::setVideoArea(QWidget* area) {
         _video->setParent(area);
 }
 
+VideoSurface* VideoTileController::surface() const {
+    return _video.data();
+}
+
 // ---- session reads ----
 
 quint32 VideoTileController::ownUin() const {

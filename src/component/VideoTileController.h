@@ -86,7 +86,7 @@ public:
     [[nodiscard]] bool downMicShown() const { return m_downMicShown; }
     [[nodiscard]] bool camGroupShown() const { return m_camGroupShown; }
     [[nodiscard]] bool upMicShown() const { return m_upMicShown; }
-    [[nodiscard]] VideoSurface* surface() const { return _video.data(); }
+    [[nodiscard]] VideoSurface* surface() const;
 
     // ---- state for diagnostics and tests -----------------------------------------------------
     [[nodiscard]] quint32 holder() const;
