@@ -1,5 +1,7 @@
 #include "component/VideoTileView.h"
 
+#include "component/CustomImageButton.h"
+
 #include "platform/av/VideoSurface.h"
 #include "platform/core/Time.h"
 
@@ -38,39 +40,6 @@ QFont pixelFont(int px, bool bold = false) {
     f.setBold(bold);
     return f;
 }
-
-// An overlay control: a round picture with its caption below.
-class TileButton : public QAbstractButton {
-public:
-    TileButton(const QString& picture, const QString& caption, QWidget* parent)
-        : QAbstractButton(parent)
-        , m_picture(picture) {
-        setText(caption);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const int captionH = std::max(10, height() / 4);
-        const int side = std::min(width(), height() - captionH);
-        QRectF icon((width() - side) / 2.0, 0, side, side);
-        if (isDown())
-            icon.adjust(side * 0.05, side * 0.05, -side * 0.05, -side * 0.05);
-        QSvgRenderer(m_picture).render(&p, icon);
-        p.setFont(pixelFont(std::max(9, captionH - 4), true));
-        const QRect text(0, height() - captionH, width(), captionH);
-        p.setPen(QColor(0, 0, 0, 160));
-        p.drawText(text.translated(1, 1), Qt::AlignCenter, this->text());
-        p.setPen(Qt::white);
-        p.drawText(text, Qt::AlignCenter, this->text());
-    }
-
-private:
-    QString m_picture;
-};
 
 // The strip along the tile's bottom: the mic's badge and the holder's name.
 class NameStrip : public QWidget {
@@ -212,18 +181,30 @@ VideoTileView::VideoTileView(ktv_Chat& chat, VideoTileController::Kind kind, con
     m_mediaStatusGroup->hide();
 
     m_functionGroup = new Shade(QColor(10, 12, 24, 200), false, this);
-    m_upMic = new TileButton(QStringLiteral(":/tile/mic_up.svg"), QStringLiteral("上麦"),
-                             m_functionGroup);
-    m_downMic = new TileButton(QStringLiteral(":/tile/mic_down.svg"), QStringLiteral("下麦"),
-                               m_functionGroup);
-    m_camGroup = new TileButton(QStringLiteral(":/tile/cam_switch.svg"), QStringLiteral("切换镜头"),
-                                m_functionGroup);
+    m_upMic = makeControl(QStringLiteral(":/tile/mic_up.svg"), QStringLiteral("上麦"));
+    m_downMic = makeControl(QStringLiteral(":/tile/mic_down.svg"), QStringLiteral("下麦"));
+    m_camGroup = makeControl(QStringLiteral(":/tile/cam_switch.svg"), QStringLiteral("切换镜头"));
     m_functionGroup->hide();
 
     makeController(kind);
 }
 
 VideoTileView::~VideoTileView() = default;
+
+QAbstractButton* VideoTileView::makeControl(const QString& picture, const QString& caption) {
+    auto* button = new CustomImageButton(m_functionGroup, _scaleUI);
+    button->setImage(picture);
+    button->setBdistance(true);
+    button->setCursor(Qt::PointingHandCursor);
+    auto* label = new QLabel(caption, m_functionGroup);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setFont(pixelFont(std::max(9, scaled(m_metrics.functionHeight) / 5), true));
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_captions[button] = label;
+    return button;
+}
 
 void VideoTileView::makeController(VideoTileController::Kind kind) {
     m_controller = std::make_unique<VideoTileController>(m_chat, kind, m_factory);
@@ -267,6 +248,8 @@ void VideoTileView::sync() {
     m_upMic->setVisible(c.upMicShown());
     m_downMic->setVisible(c.downMicShown());
     m_camGroup->setVisible(c.camGroupShown());
+    for (auto it = m_captions.cbegin(); it != m_captions.cend(); ++it)
+        it.value()->setVisible(!it.key()->isHidden());
     layoutParts();
     update();
 }
@@ -306,8 +289,11 @@ void VideoTileView::layoutParts() {
                 ? std::max(scaled(m_metrics.functionX), (all.width() - rowW) / 2)
                 : (all.width() - rowW) / 2;
     const int y = (m_functionGroup->height() - h) / 2 + scaled(m_metrics.functionY);
+    const int captionH = h / 4;
+    const int icon = std::min(w, h - captionH);
     for (QAbstractButton* b : shown) {
-        b->setGeometry(x, y, w, h);
+        b->setGeometry(x + (w - icon) / 2, y, icon, icon);
+        m_captions.value(b)->setGeometry(x - gap / 2, y + icon, w + gap, captionH);
         x += w + gap;
     }
     m_functionGroup->raise();
@@ -348,6 +334,11 @@ void VideoTileView::paintEvent(QPaintEvent*) {
         QSvgRenderer(kIdlePicture).render(&p, pic);
         titleText = QStringLiteral("虚位以待");
         hintText = m_metrics.emptyHint;
+    }
+    if (c.overlayShown()) {
+        // The controls speak for themselves.
+        titleText.clear();
+        hintText.clear();
     }
     if (!titleText.isEmpty()) {
         p.setFont(pixelFont(titlePx, true));

@@ -4,6 +4,7 @@
 #include "component/VideoTileController.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -67,6 +68,7 @@ protected:
 
 private:
     void makeController(VideoTileController::Kind kind);
+    QAbstractButton* makeControl(const QString& picture, const QString& caption);
     void sync();
     void layoutParts();
     [[nodiscard]] int scaled(int design) const;
@@ -86,4 +88,6 @@ private:
     QAbstractButton* m_upMic = nullptr;
     QAbstractButton* m_downMic = nullptr;
     QAbstractButton* m_camGroup = nullptr;
+    // The caption under each control.
+    QHash<QAbstractButton*, QLabel*> m_captions;
 };

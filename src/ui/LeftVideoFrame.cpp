@@ -2,14 +2,14 @@
 
 #include "chat/ktv_Chat.h"
 #include "component/Small_VideoDisplay.h"
-#include "ui/VideoFrameScale.h"
+#include "utils/ScreenScale.h"
 
 #include <cmath>
 
 LeftVideoFrame::LeftVideoFrame(QWidget* parent, ktv_Chat* chat, double scaleUI,
                                TileMediaFactory factory)
     : QWidget(parent)
-    , _scaleUI(videoFrameScale(scaleUI)) {
+    , _scaleUI(scaleUI > 0 ? scaleUI : screenscale::current()) {
     const QSize tile(static_cast<int>(std::lround(VIDEO_WIDTH * _scaleUI)),
                      static_cast<int>(std::lround(VIDEO_HEIGHT * _scaleUI)));
     setFixedSize(tile.width(), tile.height() * 2);
