@@ -69,34 +69,27 @@ quint32 VideoTileController::ownUin() const {
     return _chatInstance.myInfo()._Uin.get();
 }
 
-quint32 VideoTileController::holder() const {
+VideoTileController::Slot VideoTileController::slot() const {
     const VideoInfo& v = _chatInstance.videoInfo();
     switch (m_kind) {
     case Kind::Main:
-        return v._mainVideoInfo._uin;
+        return {v._mainVideoInfo._uin, v._mainVideoInfo._nick};
     case Kind::Up:
-        return v._upVideoInfo._uin;
+        return {v._upVideoInfo._uin, v._upVideoInfo._nick};
     case Kind::Down:
-        return v._downVideoInfo._uin;
-    case Kind::None:
-        break;
-    }
-    return 0;
-}
-
-QString VideoTileController::holderNick() const {
-    const VideoInfo& v = _chatInstance.videoInfo();
-    switch (m_kind) {
-    case Kind::Main:
-        return v._mainVideoInfo._nick;
-    case Kind::Up:
-        return v._upVideoInfo._nick;
-    case Kind::Down:
-        return v._downVideoInfo._nick;
+        return {v._downVideoInfo._uin, v._downVideoInfo._nick};
     case Kind::None:
         break;
     }
     return {};
+}
+
+quint32 VideoTileController::holder() const {
+    return slot().uin;
+}
+
+QString VideoTileController::holderNick() const {
+    return slot().nick;
 }
 
 quint32 VideoTileController::channel() const {
@@ -361,8 +354,9 @@ void VideoTileController::startPublishVideo() {
         _video->setSmoothing(true);
         m_videoAreaShown = true;
         showPreview(camera);
-    } else if (camera != _camera) {
-        // The publication moves to the chosen camera below; the preview goes with it.
+    } else if (camera && camera != _camera) {
+        // The publication moves to the chosen camera below; the preview goes with it. A
+        // camera the device lacks moves nothing: the publication keeps its camera.
         showPreview(camera);
     }
     if (_mediaObj) {
@@ -497,7 +491,10 @@ void VideoTileController::camClick() {
         DeviceInfo& device = _chatInstance.deviceInfo();
         device._camID = device._camID.get() > 0 ? 0u : 1u;
         const QString camId = QString::number(device._camID.get());
-        showPreview(CaptureDevices::instance().camera(camId));
+        // As in the publish routine, a camera the device lacks leaves the publication, and so
+        // the preview, on the camera it has.
+        if (std::shared_ptr<Camera> camera = CaptureDevices::instance().camera(camId))
+            showPreview(std::move(camera));
         if (_mediaObj)
             _mediaObj->SetCamera(camId);
     }

@@ -103,6 +103,12 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The holder of the tile's mic slot; 0 = free.
+    struct Slot {
+        quint32 uin = 0;
+        QString nick;
+    };
+    [[nodiscard]] Slot slot() const;
     [[nodiscard]] bool isMain() const { return m_kind == Kind::Main; }
     // Offline or released: nothing may connect, play or publish any more.
     [[nodiscard]] bool inert() const { return m_offline || m_released; }

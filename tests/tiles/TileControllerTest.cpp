@@ -340,12 +340,19 @@ TEST_F(TileTest, CameraSwitchMovesPublicationAndPreview) {
     EXPECT_EQ(r.tile->surface()->source(), devices.cameras[1].get());
     EXPECT_FALSE(devices.cameras[0]->isCapturing());
 
-    // An index the device lacks leaves the preview empty and crashes nothing.
+    // An index the device lacks moves nothing, as the publication keeps its camera; a
+    // publication that starts with it shows no camera at all.
     chat.deviceInfo()._camID = 7;
     mainMic(kOwn);
     EXPECT_EQ(r.take(), (QStringList{"camera:7", "publish"}));
+    EXPECT_EQ(r.tile->surface()->source(), devices.cameras[1].get());
+    mainMic(std::nullopt);
+    mainMic(kOwn);
+    EXPECT_EQ(r.take(), (QStringList{"close", "camera:7", "publish"}));
+    ASSERT_TRUE(r.tile->surface());
     EXPECT_EQ(r.tile->surface()->source(), nullptr);
-    EXPECT_FALSE(devices.cameras[1]->isCapturing());
+    for (const auto& camera : devices.cameras)
+        EXPECT_FALSE(camera->isCapturing());
 }
 
 // "Closed" after a short connection waits for the 30 s timer; one after a lasting connection
