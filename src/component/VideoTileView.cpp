@@ -4,6 +4,7 @@
 
 #include "platform/av/VideoSurface.h"
 #include "platform/core/Time.h"
+#include "skins/SkinPainter.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,6 +14,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -32,13 +34,6 @@ QString badgeOf(VideoTileController::Kind kind) {
         break;
     }
     return QStringLiteral("麦位");
-}
-
-QFont pixelFont(int px, bool bold = false) {
-    QFont f;
-    f.setPixelSize(std::max(1, px));
-    f.setBold(bold);
-    return f;
 }
 
 // The strip along the tile's bottom: the mic's badge and the holder's name.
@@ -70,7 +65,7 @@ protected:
         shade.setColorAt(0, QColor(0, 0, 0, 40));
         shade.setColorAt(1, QColor(0, 0, 0, 190));
         p.fillRect(rect(), shade);
-        const QFont badgeFont = pixelFont(std::max(8, m_fontPx - 3), true);
+        const QFont badgeFont = skinpaint::font(std::max(8, m_fontPx - 3), true);
         const int badgeW = QFontMetrics(badgeFont).horizontalAdvance(m_badge) + m_fontPx;
         const int badgeH = std::max(8, height() * 2 / 3);
         const QRectF badge(m_nameX, (height() - badgeH) / 2.0, badgeW, badgeH);
@@ -83,7 +78,7 @@ protected:
         p.setPen(Qt::white);
         p.setFont(badgeFont);
         p.drawText(badge, Qt::AlignCenter, m_badge);
-        const QFont nameFont = pixelFont(m_fontPx);
+        const QFont nameFont = skinpaint::font(m_fontPx);
         p.setFont(nameFont);
         const QRect nameRect(static_cast<int>(badge.right()) + m_fontPx / 2, 0,
                              width() - static_cast<int>(badge.right()) - m_fontPx, height());
@@ -157,6 +152,26 @@ private:
     bool m_rounded;
 };
 
+// Over a surface that has shown no picture yet, so the tile shows the holder's place instead of
+// a black box; it paints what the tile itself paints.
+class WaitLayer : public QWidget {
+public:
+    WaitLayer(std::function<void(QPainter&)> painter, QWidget* parent)
+        : QWidget(parent)
+        , m_painter(std::move(painter)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        m_painter(p);
+    }
+
+private:
+    std::function<void(QPainter&)> m_painter;
+};
+
 } // namespace
 
 VideoTileView::VideoTileView(ktv_Chat& chat, VideoTileController::Kind kind, const Metrics& metrics,
@@ -169,6 +184,8 @@ VideoTileView::VideoTileView(ktv_Chat& chat, VideoTileController::Kind kind, con
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_videoComponent = new QWidget(this);
     m_videoComponent->hide();
+    m_waitLayer = new WaitLayer([this](QPainter& p) { paintPlace(p); }, this);
+    m_waitLayer->hide();
     m_nameStrip = new NameStrip(scaled(m_metrics.nameX), scaled(m_metrics.labelFontSize), this);
 
     m_mediaStatusGroup = new Shade(QColor(0, 0, 0, 150), true, this);
@@ -176,7 +193,7 @@ VideoTileView::VideoTileView(ktv_Chat& chat, VideoTileController::Kind kind, con
     new BusyIndicator(m_mediaStatusGroup);
     m_statusLabel = new QLabel(VideoTileController::CONNECT_STRING, m_mediaStatusGroup);
     m_statusLabel->setTextFormat(Qt::PlainText);
-    m_statusLabel->setFont(pixelFont(std::max(9, scaled(m_metrics.statusHeight) * 13 / 20)));
+    m_statusLabel->setFont(skinpaint::font(std::max(9, scaled(m_metrics.statusHeight) * 13 / 20)));
     m_statusLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_mediaStatusGroup->hide();
 
@@ -200,7 +217,7 @@ QAbstractButton* VideoTileView::makeControl(const QString& picture, const QStrin
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setFont(pixelFont(std::max(9, scaled(m_metrics.functionHeight) / 5), true));
+    label->setFont(skinpaint::font(std::max(9, scaled(m_metrics.functionHeight) / 5), true));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_captions[button] = label;
     return button;
@@ -243,6 +260,22 @@ void VideoTileView::sync() {
     const VideoTileController& c = *m_controller;
     static_cast<NameStrip*>(m_nameStrip)->setName(c.nickString());
     m_videoComponent->setVisible(c.videoAreaShown());
+    VideoSurface* surface = c.surface();
+    if (surface != m_watched) {
+        if (m_watched)
+            disconnect(m_watched, nullptr, this, nullptr);
+        m_watched = surface;
+        // Queued: the first picture may be painted while the tile is being grabbed.
+        if (surface)
+            connect(
+                surface, &VideoSurface::framePainted, this,
+                [this]() {
+                    if (!m_waitLayer->isHidden())
+                        sync();
+                },
+                Qt::QueuedConnection);
+    }
+    m_waitLayer->setVisible(surface && c.videoAreaShown() && surface->paintedSerial() == 0);
     m_mediaStatusGroup->setVisible(c.statusShown());
     m_functionGroup->setVisible(c.overlayShown());
     m_upMic->setVisible(c.upMicShown());
@@ -261,6 +294,8 @@ void VideoTileView::layoutParts() {
         surface->setGeometry(m_videoComponent->rect());
         surface->show();
     }
+    m_waitLayer->setGeometry(all);
+    m_waitLayer->raise();
     const int nameH = scaled(m_metrics.nameHeight);
     m_nameStrip->setGeometry(0, all.height() - nameH, all.width(), nameH);
 
@@ -302,6 +337,10 @@ void VideoTileView::layoutParts() {
 
 void VideoTileView::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paintPlace(p);
+}
+
+void VideoTileView::paintPlace(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all = rect();
     QLinearGradient base(all.topLeft(), all.bottomRight());
@@ -324,29 +363,38 @@ void VideoTileView::paintEvent(QPaintEvent*) {
     const QRectF hint(0, title.bottom(), all.width(), hintPx * 1.4);
     QString titleText;
     QString hintText;
+    // Under the overlay the controls speak for themselves: no picture, no texts.
+    const bool bare = c.overlayShown();
     if (c.backgroundShown()) {
         // A holder is named: their place, until (or instead of) their video.
         p.fillRect(all, QColor(0x10, 0x11, 0x1d));
-        QSvgRenderer(kHolderPicture).render(&p, pic);
-        if (!c.canPlay())
+        if (!bare)
+            QSvgRenderer(kHolderPicture).render(&p, pic);
+        if (!c.publishing() && !c.canPlay())
             hintText = QStringLiteral("视频暂停中");
+        else if (c.publishing() && !c.camera())
+            hintText = QStringLiteral("未找到摄像头，仅发送声音");
+        else if (c.publishing())
+            hintText = QStringLiteral("摄像头启动中……");
+        else
+            hintText = QStringLiteral("画面加载中……");
     } else {
-        QSvgRenderer(kIdlePicture).render(&p, pic);
+        if (!bare)
+            QSvgRenderer(kIdlePicture).render(&p, pic);
         titleText = QStringLiteral("虚位以待");
         hintText = m_metrics.emptyHint;
     }
-    if (c.overlayShown()) {
-        // The controls speak for themselves.
+    if (bare) {
         titleText.clear();
         hintText.clear();
     }
     if (!titleText.isEmpty()) {
-        p.setFont(pixelFont(titlePx, true));
+        p.setFont(skinpaint::font(titlePx, true));
         p.setPen(QColor(0xd4, 0xd7, 0xec));
         p.drawText(title, Qt::AlignCenter, titleText);
     }
     if (!hintText.isEmpty() && hint.bottom() <= areaH) {
-        p.setFont(pixelFont(hintPx));
+        p.setFont(skinpaint::font(hintPx));
         p.setPen(QColor(0x8d, 0x93, 0xb5));
         p.drawText(titleText.isEmpty() ? title : hint, Qt::AlignCenter, hintText);
     }

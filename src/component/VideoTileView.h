@@ -5,12 +5,15 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
+class QPainter;
+class VideoSurface;
 class ktv_Chat;
 
 // The widgets of a mic video tile over its controller: the video area with the surface, the
@@ -44,6 +47,7 @@ public:
 
     // The parts, for the room screen's tests and screenshots.
     [[nodiscard]] QWidget* videoComponent() const { return m_videoComponent; }
+    [[nodiscard]] QWidget* waitLayer() const { return m_waitLayer; }
     [[nodiscard]] QWidget* mediaStatusGroup() const { return m_mediaStatusGroup; }
     [[nodiscard]] QLabel* statusLabel() const { return m_statusLabel; }
     [[nodiscard]] QWidget* functionGroup() const { return m_functionGroup; }
@@ -68,6 +72,8 @@ protected:
 
 private:
     void makeController(VideoTileController::Kind kind);
+    // The tile's ground: the holder's place or the empty mic, with its state texts.
+    void paintPlace(QPainter& p);
     QAbstractButton* makeControl(const QString& picture, const QString& caption);
     void sync();
     void layoutParts();
@@ -81,6 +87,9 @@ private:
     bool m_pressed = false;
 
     QWidget* m_videoComponent = nullptr;
+    // Covers the surface until it has shown its first picture.
+    QWidget* m_waitLayer = nullptr;
+    QPointer<VideoSurface> m_watched;
     QWidget* m_nameStrip = nullptr;
     QWidget* m_mediaStatusGroup = nullptr;
     QLabel* m_statusLabel = nullptr;

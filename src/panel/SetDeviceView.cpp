@@ -7,6 +7,7 @@
 #include "event/PanelEvent.h"
 #include "platform/av/CaptureDevices.h"
 #include "platform/ui/Tween.h"
+#include "skins/SkinPainter.h"
 #include "utils/ScreenScale.h"
 
 #include <QLabel>
@@ -22,13 +23,6 @@ constexpr int kCardWidth = 460;
 constexpr int kCardHeight = 224;
 constexpr int kBarHeight = 56;
 constexpr int kInEffectMs = 260;
-
-QFont pixelFont(int px, bool bold = false) {
-    QFont f;
-    f.setPixelSize(std::max(1, px));
-    f.setBold(bold);
-    return f;
-}
 
 // The panel's body: a rounded dark card with its title bar.
 class Card : public QWidget {
@@ -78,16 +72,16 @@ SetDeviceView::SetDeviceView(QWidget* parent, ktv_Chat* chat, double scaleUI)
     connect(m_back, &QAbstractButton::clicked, this, &SetDeviceView::backClickHandle);
     m_title = new QLabel(QStringLiteral("摄像头设置"), m_actionBar);
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setFont(pixelFont(scaled(20), true));
+    m_title->setFont(skinpaint::font(scaled(20), true));
     m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
     m_label = new QLabel(QStringLiteral("视频摄像头"), m_card);
-    m_label->setFont(pixelFont(scaled(15)));
+    m_label->setFont(skinpaint::font(scaled(15)));
     m_label->setStyleSheet(QStringLiteral("color: #c9cde6; background: transparent;"));
     m_deviceSet = new CustomCalloutButton(m_card, _scaleUI);
-    m_deviceSet->setFont(pixelFont(scaled(15)));
+    m_deviceSet->setFont(skinpaint::font(scaled(15)));
     m_fontColorList = new QListWidget();
-    m_fontColorList->setFont(pixelFont(scaled(15)));
+    m_fontColorList->setFont(skinpaint::font(scaled(15)));
     m_fontColorList->setFrameShape(QFrame::NoFrame);
     m_fontColorList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_fontColorList->setStyleSheet(
@@ -105,7 +99,7 @@ SetDeviceView::SetDeviceView(QWidget* parent, ktv_Chat* chat, double scaleUI)
     });
     m_hint = new QLabel(m_card);
     m_hint->setWordWrap(true);
-    m_hint->setFont(pixelFont(scaled(13)));
+    m_hint->setFont(skinpaint::font(scaled(13)));
     m_hint->setStyleSheet(QStringLiteral("color: #8d93b5; background: transparent;"));
 
     completeHandle();

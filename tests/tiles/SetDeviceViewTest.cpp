@@ -39,7 +39,8 @@ struct Stage {
 
     Stage(ktv_Chat& chat, double scale, bool withFrames, const TileMediaFactory& factory) {
         room = std::make_unique<QWidget>();
-        room->resize(static_cast<int>(980 * scale), static_cast<int>(640 * scale));
+        // The small screen is 800 x 480, laid out at the 0.75 of its height.
+        room->resize(scale < 1 ? QSize(800, 480) : QSize(980, 640));
         QPalette dark = room->palette();
         dark.setColor(QPalette::Window, QColor(0x0b, 0x0c, 0x16));
         room->setPalette(dark);

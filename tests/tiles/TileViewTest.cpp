@@ -90,6 +90,8 @@ TEST_F(TileViewTest, ShowsEachState) {
         smallMics(6, std::nullopt);
         EXPECT_EQ(main->nameText(), "u7");
         EXPECT_EQ(f.left->VideoDisplayUp->nameText(), "u6");
+        // No picture has come yet: the holder's place covers the black surface.
+        EXPECT_TRUE(main->waitLayer()->isVisible());
         QTest::mouseClick(main, Qt::LeftButton, {}, main->rect().center());
         QTest::mouseClick(f.left->VideoDisplayDown, Qt::LeftButton, {},
                           f.left->VideoDisplayDown->rect().topLeft() + QPoint(5, 5));
@@ -117,6 +119,8 @@ TEST_F(TileViewTest, ShowsEachState) {
         ASSERT_TRUE(main->controller().surface());
         EXPECT_TRUE(main->controller().surface()->isVisible());
         EXPECT_EQ(main->controller().surface()->source(), devices.cameras[0].get());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return main->waitLayer()->isHidden(); }, 5000))
+            << "the preview's first picture uncovers it";
         QTest::mouseClick(main, Qt::LeftButton, {}, main->rect().center());
         EXPECT_TRUE(main->camGroup()->isVisible());
         shoot(f, "main_own_camera", scale);
