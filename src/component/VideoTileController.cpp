@@ -138,13 +138,7 @@ void VideoTileController::release() {
     VideoUpdateEvent::videoUpdateDispatcher().removeOwner(this);
     OffLineEvent::dispatcher().removeOwner(this);
     VideoWindowsEvent::videoWindowsDispatcher().removeOwner(this);
-    if (_mediaObj)
-        _mediaObj->removeOwner(this);
-    stop();
-    if (_mediaObj) {
-        _mediaObj->closeRtmpMediaServer();
-        _mediaObj.release()->deleteLater();
-    }
+    dropMedia();
     // A released tile never starts again.
     m_started = true;
     m_released = true;
