@@ -15,7 +15,7 @@ using Kind = VideoTileController::Kind;
 
 namespace {
 const QStringList kPlay{"buffer:0", "play"};
-const QString kOwnNick = QStringLiteral("me(自己)");
+const QString kOwnNick = QStringLiteral("星辰(自己)");
 } // namespace
 
 TEST(VideoWindowsEventTest, CarriesItsOperationIntoACopy) {
@@ -75,12 +75,12 @@ TEST_F(TileTest, MainTileEndsTheOpenStreamWhenTheMicChangesHands) {
         uint32_t videouin;
         bool publishing;
     } steps[] = {
-        {7, kPlay, "u7", 7, false},
-        {7, kPlay, "u7", 7, false}, // the same holder: no stop, the manager keeps its stream
-        {8, {"close", "buffer:0", "play"}, "u8", 8, false},
+        {7, kPlay, nickOf(7), 7, false},
+        {7, kPlay, nickOf(7), 7, false}, // the same holder: no stop, the manager keeps its stream
+        {8, {"close", "buffer:0", "play"}, nickOf(8), 8, false},
         {kOwn, {"close", "camera:0", "publish"}, kOwnNick, kOwn, true},
         {kOwn, {"camera:0", "publish"}, kOwnNick, kOwn, true},
-        {7, {"close", "buffer:0", "play"}, "u7", 7, false},
+        {7, {"close", "buffer:0", "play"}, nickOf(7), 7, false},
         {std::nullopt, {"close"}, "", 0, false},
         {std::nullopt, {"close"}, "", 0, false}, // an idle tile closes nothing, harmlessly
     };
@@ -189,9 +189,9 @@ TEST_F(TileTest, ClosedWindowsGiveUpTheOwnMicAndStopPlaying) {
     for (int repeat = 0; repeat < 2; ++repeat) {
         mainMic(7);
         smallMics(std::nullopt, 9);
-        EXPECT_EQ(main.tile->nickString(), "u7");
+        EXPECT_EQ(main.tile->nickString(), nickOf(7));
         EXPECT_TRUE(main.tile->backgroundShown());
-        EXPECT_EQ(down.tile->nickString(), "u9");
+        EXPECT_EQ(down.tile->nickString(), nickOf(9));
         EXPECT_TRUE(down.tile->backgroundShown());
         EXPECT_EQ(down.tile->videouin(), 0u) << "so the same update runs again";
         EXPECT_TRUE(main.take().isEmpty());

@@ -82,7 +82,7 @@ protected:
             return t;
         });
         chat.login(QStringLiteral("ws://127.0.0.1:8165/client"), QStringLiteral("42"),
-                   QStringLiteral("key"), 1001, true, QString(), QStringLiteral("me"));
+                   QStringLiteral("key"), 1001, true, QString(), QStringLiteral("星辰"));
         chat.myInfo()._Uin = 42;
         deliver(QStringLiteral(R"({"cmd":"SEND_SVRADDRINFO","main":%1,"mng1":102,"mng2":103,)"
                                R"("svrInfo":[{"name":"roomServer","addr":"127.0.0.1","port":%2}]})")
@@ -160,9 +160,9 @@ TEST_F(TileNginxOwn, PublishesTheOwnCamera) {
                 QTest::qWaitFor([&] { return !tile->mediaStatusGroup()->isVisible(); }, kWaitMs));
     // One publisher per stream name: only the big frame's main tile publishes.
     small.main->release();
-    deliver(R"({"cmd":"MAINVIDEO","op":"STATUS","mainVideo":{"uin":42,"nick":"me"}})");
+    deliver(R"({"cmd":"MAINVIDEO","op":"STATUS","mainVideo":{"uin":42,"nick":"星辰"}})");
     Main_VideoDisplay* own = big.main->mainVideo;
-    EXPECT_EQ(own->nameText(), "me(自己)");
+    EXPECT_EQ(own->nameText(), "星辰(自己)");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return managerOf(own) && managerOf(own)->publisher(); }, kWaitMs));
     EXPECT_TRUE(devices.cameras[0]->isCapturing());
@@ -194,7 +194,7 @@ TEST_F(TileNginxOwn, PublishesTheOwnCamera) {
     EXPECT_FALSE(devices.cameras[0]->isCapturing());
     viewer.closeRtmpMediaServer();
     Frames smallOwn(chat, 0.75);
-    deliver(R"({"cmd":"MAINVIDEO","op":"STATUS","mainVideo":{"uin":42,"nick":"me"}})");
+    deliver(R"({"cmd":"MAINVIDEO","op":"STATUS","mainVideo":{"uin":42,"nick":"星辰"}})");
     Main_VideoDisplay* ownSmall = smallOwn.main->mainVideo;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return managerOf(ownSmall) && managerOf(ownSmall)->publisher(); }, kWaitMs));

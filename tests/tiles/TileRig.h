@@ -84,7 +84,7 @@ struct TileRig {
     }
 };
 
-// A session of its own, logged in as user 42 ("me") with the room's address message, on fake
+// A session of its own, logged in as user 42 ("星辰") with the room's address message, on fake
 // time and synthetic devices.
 class TileTest : public SessionTest {
 protected:
@@ -118,11 +118,27 @@ protected:
                              .toUtf8()
                              .constData());
     }
+    // The nick the fake server gives each user.
+    static QString nickOf(uint32_t uin) {
+        switch (uin) {
+        case kOwn:
+            return QStringLiteral("星辰");
+        case 6:
+            return QStringLiteral("阿杰");
+        case 7:
+            return QStringLiteral("小雨");
+        case 8:
+            return QStringLiteral("大伟");
+        case 9:
+            return QStringLiteral("Mia");
+        default:
+            return QStringLiteral("u%1").arg(uin);
+        }
+    }
     static QString holderJson(std::optional<uint32_t> uin) {
         if (!uin)
             return QStringLiteral("null");
-        const QString nick = *uin == kOwn ? QStringLiteral("me") : QStringLiteral("u%1").arg(*uin);
-        return QStringLiteral(R"({"uin":%1,"nick":"%2"})").arg(*uin).arg(nick);
+        return QStringLiteral(R"({"uin":%1,"nick":"%2"})").arg(*uin).arg(nickOf(*uin));
     }
     void mainMic(std::optional<uint32_t> uin) {
         server().deliver(QStringLiteral(R"({"cmd":"MAINVIDEO","op":"STATUS","mainVideo":%1})")

@@ -88,8 +88,8 @@ TEST_F(TileViewTest, ShowsEachState) {
 
         mainMic(7);
         smallMics(6, std::nullopt);
-        EXPECT_EQ(main->nameText(), "u7");
-        EXPECT_EQ(f.left->VideoDisplayUp->nameText(), "u6");
+        EXPECT_EQ(main->nameText(), nickOf(7));
+        EXPECT_EQ(f.left->VideoDisplayUp->nameText(), nickOf(6));
         // No picture has come yet: the holder's place covers the black surface.
         EXPECT_TRUE(main->waitLayer()->isVisible());
         QTest::mouseClick(main, Qt::LeftButton, {}, main->rect().center());
@@ -115,7 +115,7 @@ TEST_F(TileViewTest, ShowsEachState) {
 
         mainMic(kOwn);
         time.advance(500);
-        EXPECT_EQ(main->nameText(), "me(自己)");
+        EXPECT_EQ(main->nameText(), QStringLiteral("星辰(自己)"));
         ASSERT_TRUE(main->controller().surface());
         EXPECT_TRUE(main->controller().surface()->isVisible());
         EXPECT_EQ(main->controller().surface()->source(), devices.cameras[0].get());
