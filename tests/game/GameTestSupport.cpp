@@ -20,6 +20,7 @@ QString Packages::install(const QString& cls, const QString& fileName, bool sign
     const QString path =
         folder + u'/' + (fileName.isEmpty() ? cls + QStringLiteral(".main.so") : fileName);
     QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".sig"));
     QFile::copy(builtModule(cls), path);
     if (sign)
         m_signer.signFile(path);
