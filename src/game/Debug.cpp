@@ -225,8 +225,7 @@ bool Debug::addListener(IDebug* listener) {
 }
 
 bool Debug::removeListener(IDebug* listener) {
-    m_Listener.erase(std::remove(m_Listener.begin(), m_Listener.end(), listener),
-                     m_Listener.end());
+    m_Listener.erase(std::remove(m_Listener.begin(), m_Listener.end(), listener), m_Listener.end());
     return true;
 }
 

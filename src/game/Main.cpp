@@ -72,12 +72,11 @@ Main::Main(QWidget* container, const QString& basePath, const QString&)
     : IMain(this, IMain::PID())
     , m_basePath(basePath)
     , m_Scene(std::make_unique<SceneObject>(container)) {
-    m_PluginMain = std::make_unique<PluginMain>(
-        [this] { return GetDescribe(); },
-        [this](const QString& msg, const QVariant& a1, const QVariant& a2) {
-            OnMessage(msg, a1, a2);
-        },
-        this);
+    m_PluginMain =
+        std::make_unique<PluginMain>([this] { return GetDescribe(); },
+                                     [this](const QString& msg, const QVariant& a1,
+                                            const QVariant& a2) { OnMessage(msg, a1, a2); },
+                                     this);
     m_Debug = interface_cast<Debug>(m_PluginMain.get());
     log(QStringLiteral("Plugin Version:") + Plugin::VERSION());
     log(QStringLiteral("Main Version:") + VERSION());
@@ -351,8 +350,7 @@ void Main::LoadModule(const LoadRecord& record, std::function<void()> onComplete
     };
     job->constructing = true;
     auto loader = std::make_unique<MobilePluginLoader>(record.url, record.classname, complete,
-                                                       failure, progress, m_Debug,
-                                                       record.needinit);
+                                                       failure, progress, m_Debug, record.needinit);
     job->constructing = false;
     if (job->failedEarly) {
         loader->destroy();
@@ -368,7 +366,8 @@ void Main::LoadModule(const LoadRecord& record, std::function<void()> onComplete
         guarded([&] { record.loadstate->OnPluginLoadStart(record.url, job->queued); });
 }
 
-void Main::completionStep(const std::shared_ptr<LoadJob>& job) {
+// The job is held by value: destroying its loader drops the functions that carry it.
+void Main::completionStep(std::shared_ptr<LoadJob> job) {
     const LoadRecord& rec = job->record;
     guarded([&] { OnLoadComplete(rec.url); });
 
@@ -441,7 +440,7 @@ void Main::completionStep(const std::shared_ptr<LoadJob>& job) {
         guarded([&] { checkAllComplete(); });
 }
 
-void Main::failureStep(const std::shared_ptr<LoadJob>& job, const QString& error) {
+void Main::failureStep(std::shared_ptr<LoadJob> job, const QString& error) {
     const LoadRecord rec = job->record;
     if (job->onFailure)
         job->onFailure();
@@ -544,8 +543,7 @@ QString Main::InstallPlugin(const QString& id) {
     return {};
 }
 
-bool Main::RemovePlugin(Plugin* plugin, const QString& unloadClass,
-                        const QString& unloadFunction) {
+bool Main::RemovePlugin(Plugin* plugin, const QString& unloadClass, const QString& unloadFunction) {
     if (!plugin || plugin == m_PluginMain.get())
         return false;
     Record record = findByPlugin(plugin);

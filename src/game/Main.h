@@ -61,11 +61,11 @@ public:
     Unknown* _QueryInterface(MainArcane, const PLUID& caller, const CLSID& iid) override;
     Unknown* _FindPlugin(MainArcane, const PLUID& caller, const PLUID& id) override;
     QList<PLUID> _EnumPlugin(MainArcane, const PLUID& caller) override;
-    bool _LoadPlugin(MainArcane, const PLUID& caller, const QString& url,
-                     const QString& classname, const QString& createplugin,
-                     IPluginState* loadstate, bool queued, bool needInit) override;
-    bool _UnloadPlugin(MainArcane, const PLUID& caller, Plugin* plugin,
-                       const QString& unloadClass, const QString& unloadFunction) override;
+    bool _LoadPlugin(MainArcane, const PLUID& caller, const QString& url, const QString& classname,
+                     const QString& createplugin, IPluginState* loadstate, bool queued,
+                     bool needInit) override;
+    bool _UnloadPlugin(MainArcane, const PLUID& caller, Plugin* plugin, const QString& unloadClass,
+                       const QString& unloadFunction) override;
     QPointF _mousePos(MainArcane, const PLUID& caller) override;
     QPointF _sceneSize(MainArcane, const PLUID& caller) override;
     void _addChild(MainArcane, const PLUID& caller, QWidget* child, bool top) override;
@@ -76,6 +76,12 @@ public:
     void _removeEventListener(MainArcane, const PLUID& caller, const QString& type,
                               const SceneListener& listener) override;
     void _onInitComplete(MainArcane, const PLUID& caller) override;
+
+protected:
+    // The registry record of a plug-in, for subclasses; nullptr when none is registered.
+    [[nodiscard]] const PluginMgrDat* recordOf(const PLUID& id) const {
+        return find(id.toString()).get();
+    }
 
 private:
     struct LoadRecord {
@@ -96,16 +102,15 @@ private:
     void log(const QString& text);
     void later(std::function<void()> step);
 
-    QString InsertPlugin(std::unique_ptr<Plugin> plugin, const QString& url,
-                         IPluginLoader* loader);
+    QString InsertPlugin(std::unique_ptr<Plugin> plugin, const QString& url, IPluginLoader* loader);
     bool RemovePlugin(Plugin* plugin, const QString& unloadClass = {},
                       const QString& unloadFunction = {});
     QString InstallPlugin(const QString& id);
     void LoadNextModule();
     void LoadModule(const LoadRecord& record, std::function<void()> onComplete = {},
                     std::function<void()> onFailure = {});
-    void completionStep(const std::shared_ptr<LoadJob>& job);
-    void failureStep(const std::shared_ptr<LoadJob>& job, const QString& error);
+    void completionStep(std::shared_ptr<LoadJob> job);
+    void failureStep(std::shared_ptr<LoadJob> job, const QString& error);
     void checkAllComplete();
     void destroyLoader(IPluginLoader* loader);
     void _removeEventListenerAll(const QString& id);

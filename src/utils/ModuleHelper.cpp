@@ -91,8 +91,8 @@ void ModuleHelper::load(quint64 generation) {
     const std::shared_ptr<DynamicLibrary> library = DynamicLibrary::load(m_bytes, name, &error);
     const OrvaneModuleInfo* info = nullptr;
     if (library) {
-        if (auto entry = reinterpret_cast<OrvaneModuleEntry>(
-                library->symbol(kOrvaneModuleEntry, &error))) {
+        if (auto entry =
+                reinterpret_cast<OrvaneModuleEntry>(library->symbol(kOrvaneModuleEntry, &error))) {
             try {
                 info = entry();
             } catch (...) {

@@ -1,7 +1,7 @@
 // The log channel: levels, conditions, scope, listeners and the console.
+#include "game/Debug.h"
 #include "GameTestSupport.h"
 #include "fixtures/LogCapture.h"
-#include "game/Debug.h"
 #include "game/Plugin.h"
 #include "game/plugin/PluginError.h"
 
@@ -75,7 +75,8 @@ TEST_F(DebugTest, LevelsCallTheListenerWriteTheLineAndRaiseWhereTheyShould) {
                 << row.level;
             EXPECT_EQ(la.lines, QStringList{level + QStringLiteral(":消息")}) << row.level;
             EXPECT_TRUE(lb.lines.isEmpty()) << row.level; // another channel hears nothing
-            EXPECT_EQ(console.lines(), QStringList{QLatin1String(row.line) + QStringLiteral("消息")});
+            EXPECT_EQ(console.lines(),
+                      QStringList{QLatin1String(row.line) + QStringLiteral("消息")});
         }
         la.lines.clear();
         {
@@ -85,7 +86,8 @@ TEST_F(DebugTest, LevelsCallTheListenerWriteTheLineAndRaiseWhereTheyShould) {
                 << row.level;
             EXPECT_EQ(la.lines, QStringList{level + QStringLiteral(":全部")}) << row.level;
             EXPECT_EQ(lb.lines, QStringList{level + QStringLiteral(":全部")}) << row.level;
-            EXPECT_EQ(console.lines(), QStringList{QLatin1String(row.line) + QStringLiteral("全部")});
+            EXPECT_EQ(console.lines(),
+                      QStringList{QLatin1String(row.line) + QStringLiteral("全部")});
         }
     }
 }
@@ -213,7 +215,8 @@ TEST_F(DebugTest, ListenersRemovedDuringADeliveryDoNotDisturbIt) {
 }
 
 TEST_F(DebugTest, ConsoleBeforeInitKnowsNoCommand) {
-    EXPECT_EQ(channelOf(a)->execCommand({QStringLiteral("help")}), QStringLiteral("Unknown command"));
+    EXPECT_EQ(channelOf(a)->execCommand({QStringLiteral("help")}),
+              QStringLiteral("Unknown command"));
     EXPECT_EQ(channelOf(a)->execCommand({}), QStringLiteral("Unknown command"));
 }
 

@@ -17,7 +17,9 @@
 // Kinds compare only within themselves, and only the host can make the passkey.
 static_assert(!std::equality_comparable_with<CLSID, PLUID>);
 template <class A, class B>
-concept CanIsEqual = requires(const A& a, const B& b) { a.IsEqual(b); };
+concept CanIsEqual = requires(const A& a, const B& b) {
+    a.IsEqual(b);
+};
 static_assert(CanIsEqual<CLSID, CLSID> && CanIsEqual<PLUID, PLUID>);
 static_assert(!CanIsEqual<CLSID, PLUID> && !CanIsEqual<PLUID, CLSID>);
 static_assert(std::equality_comparable<CLSID> && std::equality_comparable<PLUID>);
@@ -76,9 +78,9 @@ TEST(GuidTest, NormalisesAnyTextToTheFixedShape) {
 }
 
 TEST(GuidTest, EqualityIgnoresCaseWithinOneKind) {
-    EXPECT_TRUE(CLSID(QStringLiteral("ae581b29-8c87-4def-bbae-25294437918c")) ==
-                PluginBase::IID());
-    EXPECT_TRUE(PLUID(QStringLiteral("d067efbb-1781-4AE2-887e-e28c975ad504")).IsEqual(IMain::PID()));
+    EXPECT_TRUE(CLSID(QStringLiteral("ae581b29-8c87-4def-bbae-25294437918c")) == PluginBase::IID());
+    EXPECT_TRUE(
+        PLUID(QStringLiteral("d067efbb-1781-4AE2-887e-e28c975ad504")).IsEqual(IMain::PID()));
     EXPECT_TRUE(CLSID::ERROR() == CLSID(QStringLiteral("hello")));
     EXPECT_FALSE(CLSID(QStringLiteral("1")) == CLSID(QStringLiteral("2")));
 }

@@ -1,4 +1,5 @@
 // Reading, checking and loading module files; the loader the host uses.
+#include "utils/ModuleHelper.h"
 #include "GameTestSupport.h"
 #include "fixtures/LogCapture.h"
 #include "game/Debug.h"
@@ -6,7 +7,6 @@
 #include "game/main/CodeSpace.h"
 #include "game/main/MobilePluginLoader.h"
 #include "game/main/ModuleVerifier.h"
-#include "utils/ModuleHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -157,8 +157,8 @@ TEST_F(ModuleHelperTest, GoodModuleLoadsOnALaterTurn) {
     EXPECT_TRUE(n.seen.isEmpty());
     EXPECT_TRUE(helper.isOpen());
     settle();
-    EXPECT_EQ(n.seen, (QStringList{QStringLiteral("progress %1/%1").arg(size),
-                                   QStringLiteral("ready")}));
+    EXPECT_EQ(n.seen,
+              (QStringList{QStringLiteral("progress %1/%1").arg(size), QStringLiteral("ready")}));
     ASSERT_NE(helper.getVisualElement(), nullptr);
     EXPECT_EQ(helper.getVisualElement()->property("module").toString(), QStringLiteral("EchoGame"));
     EXPECT_TRUE(moduleCodeRan(QStringLiteral("EchoGame")));
@@ -174,7 +174,8 @@ TEST_F(ModuleHelperTest, GoodModuleLoadsOnALaterTurn) {
 }
 
 TEST_F(ModuleHelperTest, TheBytesLoadedAreTheBytesChecked) {
-    const QString url = packages.install(QStringLiteral("MuteGame"), QStringLiteral("Swap.main.so"));
+    const QString url =
+        packages.install(QStringLiteral("MuteGame"), QStringLiteral("Swap.main.so"));
     ModuleHelper helper;
     Notices n;
     ASSERT_TRUE(n.open(helper, url));
@@ -206,8 +207,15 @@ TEST_F(ModuleHelperTest, DistinctModulesLoadApartAndSameBytesMapOnce) {
     EXPECT_EQ(second.getVisualElement()->property("module").toString(), QStringLiteral("MuteGame"));
     EXPECT_TRUE(CodeSpace::find(QStringLiteral("MuteGame")));
 
-    const int before = loadedObjectCount();
+    // Bytes no other test has loaded: a copy with a trailing block of its own.
     const QString twin = packages.install(QStringLiteral("EchoTwin"));
+    {
+        QFile f(packages.pathOf(twin));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(512, 'u'));
+    }
+    ASSERT_TRUE(signer.signFile(packages.pathOf(twin)));
+    const int before = loadedObjectCount();
     for (int i = 0; i < 20; ++i) {
         ModuleHelper helper;
         Notices n;
@@ -279,7 +287,8 @@ TEST_F(ModuleHelperTest, LoaderReportsAndLooksClassesUp) {
     channel->addListener(&heard);
     QStringList steps;
     MobilePluginLoader loader(
-        url, QStringLiteral("EchoGame"), [&](const QString& u) { steps << QStringLiteral("complete ") + u; },
+        url, QStringLiteral("EchoGame"),
+        [&](const QString& u) { steps << QStringLiteral("complete ") + u; },
         [&](const QString& u, const QString& e) { steps << QStringLiteral("error ") + u + e; },
         [&](const QString& u, quint32 a, quint32 b) {
             steps << QStringLiteral("progress %1 %2/%3").arg(u).arg(a).arg(b);
@@ -298,7 +307,8 @@ TEST_F(ModuleHelperTest, LoaderReportsAndLooksClassesUp) {
 
     LogCapture console;
     EXPECT_FALSE(loader.GetInterface(QStringLiteral("Missing")));
-    EXPECT_TRUE(console.lines().contains(QStringLiteral("[waring]:Missing not exist. no such class")));
+    EXPECT_TRUE(
+        console.lines().contains(QStringLiteral("[waring]:Missing not exist. no such class")));
     EXPECT_EQ(heard.lines.last(), QStringLiteral("waring:Missing not exist. no such class"));
 
     loader.destroy();

@@ -1,6 +1,6 @@
 // The scene adapter over an element container and over a plain widget.
-#include "game/main/IElementContainer.h"
 #include "game/main/SceneObject.h"
+#include "game/main/IElementContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -21,19 +21,20 @@ MobilePluginLoader::MobilePluginLoader(const QString& url, const QString& /*clas
             m_InitComplete = true;
             const QString address = m_Url;
             log(QStringLiteral("Module Init Complete:") + address);
-            if (m_OnComplete)
-                m_OnComplete(address);
+            // Held by copy: the host may destroy this loader from inside the call.
+            if (CompleteFn fn = m_OnComplete)
+                fn(address);
             log(QStringLiteral("Module Loaded:") + address);
         },
         [this](const ModuleNotice& notice) {
             const QString address = m_Url;
             log(QStringLiteral("Module Load Error:") + address);
-            if (m_OnError)
-                m_OnError(address, notice.toString());
+            if (ErrorFn fn = m_OnError)
+                fn(address, notice.toString());
         },
         [this](const ModuleNotice& notice) {
-            if (m_OnProgress)
-                m_OnProgress(m_Url, notice.loaded, notice.total);
+            if (ProgressFn fn = m_OnProgress)
+                fn(m_Url, notice.loaded, notice.total);
         });
 }
 

@@ -141,8 +141,7 @@ void SceneObject::removeEventListener(const QString& type, const SceneListener& 
                            [&](const auto& e) { return e.first == type; });
     if (it == m_listeners.end())
         return;
-    it->second.erase(std::remove(it->second.begin(), it->second.end(), listener),
-                     it->second.end());
+    it->second.erase(std::remove(it->second.begin(), it->second.end(), listener), it->second.end());
     if (it->second.empty())
         m_listeners.erase(it);
 }
