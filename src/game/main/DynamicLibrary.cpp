@@ -1,6 +1,5 @@
 #include "game/main/DynamicLibrary.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 
 #include <cerrno>
@@ -9,6 +8,8 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <openssl/evp.h>
 
 #ifndef MFD_EXEC
 #define MFD_EXEC 0x0010U
@@ -20,6 +21,19 @@ namespace {
 QHash<QByteArray, std::shared_ptr<DynamicLibrary>>& loaded() {
     static auto* map = new QHash<QByteArray, std::shared_ptr<DynamicLibrary>>;
     return *map;
+}
+
+// The identity of a module version. OpenSSL's digest uses the processor's SHA extensions, several
+// times faster than a portable one on 4 MB modules.
+QByteArray sha256(const QByteArray& bytes) {
+    QByteArray digest(EVP_MAX_MD_SIZE, '\0');
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()),
+                   reinterpret_cast<unsigned char*>(digest.data()), &length, EVP_sha256(),
+                   nullptr) != 1)
+        return {};
+    digest.truncate(static_cast<qsizetype>(length));
+    return digest;
 }
 
 QString errnoText(const char* what) {
@@ -60,7 +74,11 @@ DynamicLibrary::DynamicLibrary(void* handle, int fd)
 
 std::shared_ptr<DynamicLibrary> DynamicLibrary::load(const QByteArray& bytes, const QString& name,
                                                      QString* error) {
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    const QByteArray digest = sha256(bytes);
+    if (digest.isEmpty()) {
+        *error = QStringLiteral("sha256 failed");
+        return nullptr;
+    }
     if (auto it = loaded().constFind(digest); it != loaded().constEnd())
         return *it;
 

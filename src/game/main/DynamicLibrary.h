@@ -13,11 +13,6 @@
 // SHA-256) load once and are reused after that.
 class DynamicLibrary {
 public:
-    // The library for these bytes, loaded now unless loaded before; nullptr with the dynamic
-    // loader's message in error.
-    [[nodiscard]] static std::shared_ptr<DynamicLibrary> load(const QByteArray& bytes,
-                                                              const QString& name, QString* error);
-
     [[nodiscard]] void* symbol(const char* name, QString* error) const;
 
     DynamicLibrary(void* handle, int fd);
@@ -25,6 +20,13 @@ public:
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
 private:
+    // Only the module helper loads, and only bytes that passed the maker-signature check.
+    friend class ModuleHelper;
+    // The library for these bytes, loaded now unless loaded before; nullptr with the dynamic
+    // loader's message in error.
+    [[nodiscard]] static std::shared_ptr<DynamicLibrary> load(const QByteArray& bytes,
+                                                              const QString& name, QString* error);
+
     void* m_handle;
     int m_fd;
 };
