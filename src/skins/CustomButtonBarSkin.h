@@ -1,9 +1,25 @@
 #pragma once
 
+#include "component/CustomButtonBarButton.h"
+
 #include <QString>
 
-class CustomButtonBarButton;
 class QWidget;
+
+// The first, middle and last button parts of CustomButtonBarSkin: all three are the same
+// CustomButtonBarButton dressed by CustomButtonBarButtonSkin.
+class CustomButtonBarSkinInnerClass0 : public CustomButtonBarButton {
+public:
+    using CustomButtonBarButton::CustomButtonBarButton;
+};
+class CustomButtonBarSkinInnerClass1 : public CustomButtonBarButton {
+public:
+    using CustomButtonBarButton::CustomButtonBarButton;
+};
+class CustomButtonBarSkinInnerClass2 : public CustomButtonBarButton {
+public:
+    using CustomButtonBarButton::CustomButtonBarButton;
+};
 
 // The skin of tab bars whose selected tab is disabled (such as the user list pane's tabs):
 // the bar is drawn at alpha 0.5 while disabled ("disabled"), at full strength otherwise

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -347,6 +348,7 @@ TEST_P(ButtonScreens, OpenCallout) {
     const double s = GetParam();
     QWidget window;
     window.setStyleSheet("background:#E9E9EE");
+    window.setAttribute(Qt::WA_StyledBackground);
     window.resize(QSize(320, 240) * s);
     auto* button = new CustomCalloutButton(&window, s);
     button->setText(QStringLiteral("上海"));
@@ -364,8 +366,19 @@ TEST_P(ButtonScreens, OpenCallout) {
     window.show();
     button->openDropDown();
     QApplication::processEvents();
+    // The pop-over is a window of its own: draw it over its button as the user sees it.
+    QImage composed(window.size(), QImage::Format_ARGB32_Premultiplied);
+    window.render(&composed);
+    {
+        QPainter p(&composed);
+        button->dropDown()->render(&p, window.mapFromGlobal(button->dropDown()->pos()), QRegion(),
+                                   QWidget::DrawChildren);
+    }
+    QLabel shot;
+    shot.setPixmap(QPixmap::fromImage(composed));
+    shot.resize(composed.size());
     EXPECT_TRUE(QFile::exists(testing_support::saveScreenshot(
-        button->dropDown(), QStringLiteral("controls_callout_open") + StateSheet::suffix(s))));
+        &shot, QStringLiteral("controls_callout_open") + StateSheet::suffix(s))));
     button->closeDropDown();
 }
 

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -284,18 +285,23 @@ TEST_P(DisplayScreens, TabHeaderSwatchesAndGifs) {
     sheet.add(colours, QStringLiteral("colour list"));
 
     GifRig rig;
-    const QStringList gifs = {QStringLiteral("/g/100x80.gif"), QStringLiteral("/g/30x20.gif"),
-                              QStringLiteral("/g/60x120.gif")};
+    // Shrunk to the width, shown at its own size, and a tall one fitted by its width.
+    const std::pair<QString, QSize> gifs[] = {{QStringLiteral("/g/100x80.gif"), {80, 64}},
+                                              {QStringLiteral("/g/30x20.gif"), {64, 64}},
+                                              {QStringLiteral("/g/60x120.gif"), {40, 80}}};
     std::vector<GIFVisualElement*> shown;
-    for (const QString& g : gifs) {
+    for (const auto& [path, size] : gifs) {
         auto* e = new GIFVisualElement();
-        e->setFixedSize(QSize(70, 60) * s);
+        e->setFixedSize(size * s);
         e->setStyleSheet("background:#FFFFFF");
         e->setAttribute(Qt::WA_StyledBackground);
-        e->setUrl(rig.url(g));
+        e->setUrl(rig.url(path));
         e->load();
         shown.push_back(e);
-        sheet.add(e, QStringLiteral("gif ") + g.mid(3));
+        sheet.add(e, QStringLiteral("gif %1 in %2x%3")
+                         .arg(path.mid(3).chopped(4))
+                         .arg(size.width())
+                         .arg(size.height()));
     }
     ASSERT_TRUE(rig.server.waitFor([&] {
         return std::all_of(shown.begin(), shown.end(), [](auto* e) { return e->isShowing(); });
