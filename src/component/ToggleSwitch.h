@@ -1,9 +1,8 @@
 #pragma once
 
+#include "component/SkinnedButton.h"
 #include "skins/ButtonState.h"
 #include "skins/ToggleSwitchSkin.h"
-
-#include <QAbstractButton>
 
 #include <memory>
 
@@ -14,7 +13,7 @@
 //     auto* gender = new ToggleSwitch(parent);
 //     gender->setSkin(std::make_unique<CustomToggleSwitch>());   // "男" / "女"
 //     gender->setChecked(true);                                  // 男
-class ToggleSwitch : public QAbstractButton {
+class ToggleSwitch : public SkinnedButton {
     Q_OBJECT
 public:
     explicit ToggleSwitch(QWidget* parent = nullptr, double scale = -1);
@@ -26,16 +25,12 @@ public:
     [[nodiscard]] QString currentLabel() const { return m_skin->label(isChecked()); }
 
     [[nodiscard]] double scale() const { return m_scale; }
-    [[nodiscard]] ButtonState currentState() const;
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     std::unique_ptr<ToggleSwitchSkin> m_skin;
     double m_scale;
-    bool m_over = false;
 };
