@@ -2,6 +2,7 @@
 
 #include "event/SlideEvent.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Tween.h"
 #include "skins/SkinPainter.h"
 #include "utils/ScreenScale.h"
 
@@ -164,13 +165,8 @@ void SlideBar::moveTo(int n) {
     m_currentFlag = n;
     if (m_tween)
         m_tween->stop();
-    auto* tween = new QPropertyAnimation(this, "stripX", this);
-    tween->setDuration(TWEEN_MS);
-    tween->setStartValue(m_x);
-    tween->setEndValue(-n * m_moveW + (m_stageW - m_moveW) / 2);
-    tween->setEasingCurve(QEasingCurve::OutBack);
-    m_tween = tween;
-    tween->start(QAbstractAnimation::DeleteWhenStopped);
+    m_tween = tween::to(this, "stripX", -n * m_moveW + (m_stageW - m_moveW) / 2, TWEEN_MS,
+                        QEasingCurve::OutBack);
 }
 
 void SlideBar::paintEvent(QPaintEvent*) {
