@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 SlideBar::SlideBar(QWidget* parent, double scale)
@@ -53,8 +54,9 @@ void SlideBar::setup(double w, double h, const QStringList& names, int start) {
         label->show();
         m_labels.push_back(label);
     }
-    m_currentFlag = start;
-    m_x = (w - m_moveW) / 2 - start * m_moveW;
+    // A start past the list would centre an item that does not exist.
+    m_currentFlag = std::clamp(start, 0, std::max(0, static_cast<int>(names.size()) - 1));
+    m_x = (w - m_moveW) / 2 - m_currentFlag * m_moveW;
     placeStrip();
     update();
 }
@@ -155,10 +157,11 @@ void SlideBar::endSwipe(double pointerX) {
 }
 
 void SlideBar::moveTo(int n) {
-    if (n < 0 || n >= m_viewName.size()) {
-        moveTo(m_currentFlag);
+    // Past either end: spring back to the current item. With no items there is none.
+    if (n < 0 || n >= m_viewName.size())
+        n = m_currentFlag;
+    if (n < 0 || n >= m_viewName.size())
         return;
-    }
     SlideEvent e(SlideEvent::SLIDE_TO, n);
     e.prevIndex = m_currentFlag;
     m_dispatcher.dispatchEvent(e);

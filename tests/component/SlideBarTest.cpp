@@ -161,6 +161,20 @@ TEST(SlideBar, NoTravelOrAPressElsewhereDoesNothing) {
     }
 }
 
+TEST(SlideBar, AStartPastTheEndOrAnEmptyStripIsSafe) {
+    Rig rig(7);
+    EXPECT_EQ(rig.bar->currentFlag(), 4);
+    EXPECT_DOUBLE_EQ(rig.bar->stripX(), centred(4));
+    // No items: the strip can still be grabbed, but a swipe has nothing to settle on.
+    rig.bar->setup(980, 50, {});
+    rig.press(500);
+    rig.move(450);
+    rig.release(450);
+    EXPECT_FALSE(rig.bar->mouseDown());
+    EXPECT_TRUE(rig.of(SlideEvent::SLIDE_TO).empty());
+    EXPECT_EQ(rig.bar->tween(), nullptr);
+}
+
 TEST(SlideBar, SlidingFiresEveryFrameWithTheUncappedTravel) {
     Rig rig;
     rig.press(950);
