@@ -9,6 +9,8 @@ SkinnedListView::SkinnedListView(QWidget* parent)
     : QListView(parent)
     , m_opacity(new QGraphicsOpacityEffect(this)) {
     setFrameShape(QFrame::NoFrame);
+    // A touch list: a tap selects a row without a keyboard focus frame around it.
+    setFocusPolicy(Qt::NoFocus);
     setMinimumWidth(CustomListSkin::MIN_WIDTH);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground, false);
