@@ -37,7 +37,8 @@ Lorimo::Lorimo(QSize windowSize, QObject* parent)
     m_window = std::make_unique<QWidget>();
     m_window->setWindowTitle(QStringLiteral("Lorimo"));
     m_window->setAttribute(Qt::WA_StyledBackground, true);
-    m_window->setStyleSheet(QStringLiteral("background: #120c24;"));
+    m_window->setObjectName(QStringLiteral("lorimoStage"));
+    m_window->setStyleSheet(QStringLiteral("QWidget#lorimoStage { background: #120c24; }"));
     m_window->resize(windowSize);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -52,14 +52,21 @@ NotifyPanel::NotifyPanel(QWidget* parent)
     auto* body = new QHBoxLayout;
     body->setSpacing(px(14));
     imageArea = new QLabel(this);
+    imageArea->setTextFormat(Qt::PlainText);
     imageArea->setFixedSize(px(kPicture), px(kPicture));
     imageArea->setAlignment(Qt::AlignCenter);
     imageArea->setPixmap(m_defaultPicture);
     body->addWidget(imageArea, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(px(4));
+    m_time = panelstyle::makeLabel({}, px(14), QStringLiteral("#9a8cb8"), this);
+    m_time->setAlignment(Qt::AlignCenter);
+    texts->addWidget(m_time);
     m_text = panelstyle::makeLabel({}, px(17), QStringLiteral("#3b2a63"), this);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
-    body->addWidget(m_text, 1);
+    texts->addWidget(m_text, 1);
+    body->addLayout(texts, 1);
     content()->addLayout(body, 1);
 
     auto* counterRow = new QHBoxLayout;
@@ -107,7 +114,7 @@ QVariant NotifyPanel::getExtraData() const {
 }
 
 QString NotifyPanel::panelContent() const {
-    return m_text->text();
+    return m_shownText;
 }
 
 QString NotifyPanel::yes() const {
@@ -128,7 +135,10 @@ void NotifyPanel::showNext() {
 void NotifyPanel::showEntry() {
     const NotifyEntry& e = notifyQueue[static_cast<size_t>(m_currentFlag)];
     setTitle(e.panelTitle);
-    m_text->setText(e.time + QLatin1Char('\n') + e.panelContent);
+    m_shownText = e.time + QLatin1Char('\n') + e.panelContent;
+    m_time->setText(e.time);
+    m_time->setVisible(!e.time.isEmpty());
+    m_text->setText(e.panelContent);
     m_yes->setText(e.yes);
     m_no->setText(e.no);
     m_bAlert = e.no.isEmpty();
@@ -157,13 +167,13 @@ void NotifyPanel::updateCounter() {
                    ? QString()
                    : QStringLiteral("%1/%2").arg(m_currentFlag + 1).arg(notifyQueue.size());
     m_counter->setText(m_numStr);
-    m_next->setEnabled(count() > 1);
+    m_next->setVisible(count() > 1);
 }
 
 void NotifyPanel::fitHeight() {
     // Within its bounds the panel grows with the text, around its centre.
     const int textWidth = width() - px(18 * 2 + kPicture + 14);
-    const int textHeight = m_text->heightForWidth(std::max(40, textWidth));
+    const int textHeight = m_text->heightForWidth(std::max(40, textWidth)) + px(24);
     const int fixed = px(46 + 12 + 14 + 8 * 2 + 30) + px(BUTTON_HEIGHT);
     const int wanted = fixed + std::max(px(kPicture), textHeight);
     const int h = std::clamp(wanted, px(kMinHeight), px(kMaxHeight));
@@ -197,6 +207,7 @@ void NotifyPanel::release() {
     imageArea->clear();
     m_hasPicture = false;
     notifyQueue.clear();
+    m_shownText.clear();
     m_currentFlag = -1;
     updateCounter();
     if (m_loader) {

@@ -73,6 +73,8 @@ private:
     std::unique_ptr<ImageLoadHelper> m_loader;
 
     QLabel* imageArea;
+    QString m_shownText; // time + "\n" + content
+    QLabel* m_time;
     QLabel* m_text;
     QLabel* m_counter;
     QPushButton* m_next;

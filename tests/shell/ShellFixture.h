@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -49,6 +51,18 @@ public:
 // notices show at once, as the real hall does.
 class StubHall final : public View {
 protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient g(0, 0, width(), height());
+        g.setColorAt(0, QColor(0x3a, 0x24, 0x6e));
+        g.setColorAt(1, QColor(0x17, 0x10, 0x2e));
+        p.fillRect(rect(), g);
+        p.setPen(QColor(255, 255, 255, 40));
+        for (int x = 40; x < width(); x += 180)
+            for (int y = 90; y < height(); y += 150)
+                p.drawRoundedRect(x, y, 150, 120, 12, 12);
+    }
+
     void addedToStage() override {
         RoomLoginEvent::roomLoginDispatcher().listen<RoomLoginEvent>(
             RoomLoginEvent::ROOMLOGIN_EVENT, this, [this](RoomLoginEvent& e) {
