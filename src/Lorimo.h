@@ -34,7 +34,8 @@ class ktv_Chat;
 class Lorimo final : public QObject {
     Q_OBJECT
 public:
-    // The queue keeps at most this many notices; beyond it the oldest broadcast goes first.
+    // The queue keeps at most this many notices; beyond it the oldest broadcast goes first, and
+    // only with none left the oldest version notice (a later one supersedes it).
     static constexpr size_t kMaxQueued = 100;
 
     // windowSize: the desktop window, which stands in for the screen.

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -241,39 +242,33 @@ void lmLoginConnectView::build() {
         col->addWidget(text);
         m_pages->addWidget(page);
     }
-    // 2: failed, with a retry.
-    {
+    // A page with a picture over a status line; the state's controls go below.
+    const auto statusPage = [&](EntryPicture::Mood mood, double side, QLabel*& status) {
         auto* page = new QWidget;
         auto* col = new QVBoxLayout(page);
         col->setAlignment(Qt::AlignCenter);
         col->setSpacing(px(18));
-        auto* picture = new EntryPicture(EntryPicture::Mood::Failed, page);
-        picture->setFixedSize(px(170), px(170));
+        auto* picture = new EntryPicture(mood, page);
+        picture->setFixedSize(px(side), px(side));
         col->addWidget(picture, 0, Qt::AlignHCenter);
-        loginStatusLabel = makeLabel({}, px(22), light, page);
-        loginStatusLabel->setMinimumHeight(px(kStatusLine));
-        loginStatusLabel->setAlignment(Qt::AlignCenter);
-        loginStatusLabel->setWordWrap(true);
-        col->addWidget(loginStatusLabel);
+        status = makeLabel({}, px(22), light, page);
+        status->setMinimumHeight(px(kStatusLine));
+        status->setAlignment(Qt::AlignCenter);
+        status->setWordWrap(true);
+        col->addWidget(status);
+        m_pages->addWidget(page);
+        return std::pair{page, col};
+    };
+    // 2: failed, with a retry.
+    {
+        auto [page, col] = statusPage(EntryPicture::Mood::Failed, 170, loginStatusLabel);
         retryButton = makeButton(QStringLiteral("重试"), Button::Primary, px(60), page);
         retryButton->setFixedWidth(px(240));
         col->addWidget(retryButton, 0, Qt::AlignHCenter);
-        m_pages->addWidget(page);
     }
     // 3: the room asks for its password.
     {
-        auto* page = new QWidget;
-        auto* col = new QVBoxLayout(page);
-        col->setAlignment(Qt::AlignCenter);
-        col->setSpacing(px(18));
-        auto* picture = new EntryPicture(EntryPicture::Mood::Password, page);
-        picture->setFixedSize(px(150), px(150));
-        col->addWidget(picture, 0, Qt::AlignHCenter);
-        passLabel = makeLabel({}, px(22), light, page);
-        passLabel->setMinimumHeight(px(kStatusLine));
-        passLabel->setAlignment(Qt::AlignCenter);
-        passLabel->setWordWrap(true);
-        col->addWidget(passLabel);
+        auto [page, col] = statusPage(EntryPicture::Mood::Password, 150, passLabel);
         auto* row = new QHBoxLayout;
         row->setSpacing(px(14));
         row->addStretch(1);
@@ -290,25 +285,13 @@ void lmLoginConnectView::build() {
         row->addWidget(passEnterButton);
         row->addStretch(1);
         col->addLayout(row);
-        m_pages->addWidget(page);
     }
     // 4: no network before the dispatch answer; only Back is left.
     {
-        auto* page = new QWidget;
-        auto* col = new QVBoxLayout(page);
-        col->setAlignment(Qt::AlignCenter);
-        col->setSpacing(px(18));
-        auto* picture = new EntryPicture(EntryPicture::Mood::Failed, page);
-        picture->setFixedSize(px(170), px(170));
-        col->addWidget(picture, 0, Qt::AlignHCenter);
-        loginNetErrorLabel = makeLabel({}, px(22), light, page);
-        loginNetErrorLabel->setMinimumHeight(px(kStatusLine));
-        loginNetErrorLabel->setAlignment(Qt::AlignCenter);
-        col->addWidget(loginNetErrorLabel);
+        auto [page, col] = statusPage(EntryPicture::Mood::Failed, 170, loginNetErrorLabel);
         auto* hint = makeLabel(QStringLiteral("返回大厅后再试一次"), px(17),
                                QStringLiteral("#b9a9e0"), page);
         hint->setAlignment(Qt::AlignCenter);
         col->addWidget(hint);
-        m_pages->addWidget(page);
     }
 }

@@ -172,17 +172,13 @@ TEST_F(NoticeTest, OneAnswerDropsEveryNoticeAndTheQueueDecidesCleanNotify) {
 
 TEST_F(NoticeTest, AnAcceptedRecommendationOpensTheRoomEntryFromTheHall) {
     start();
-    QObject owner;
-    std::vector<uint32_t> requests;
-    RoomLoginEvent::roomLoginDispatcher().listen<RoomLoginEvent>(
-        RoomLoginEvent::ROOMLOGIN_EVENT, &owner,
-        [&](RoomLoginEvent& e) { requests.push_back(e._roomID); });
+    recordRoomRequests();
     fake().emitStatus(ServiceExtension::EVENT_BROADCAST,
                       QStringLiteral(R"({"cmd":"BROADCAST_MESSAGE","tag":"room_recommend",)"
                                      R"("content":"K歌之王","roomid":"88","time":"21:30"})"));
     testing_support::saveScreenshot(&lorimo->window(), QStringLiteral("notice_panel_recommend"));
     panel().confirm();
-    EXPECT_EQ(requests, std::vector<uint32_t>{88});
+    EXPECT_EQ(roomRequests, std::vector<uint32_t>{88});
     EXPECT_EQ(lorimo->navigator().length(), 1);
     EXPECT_EQ(active()->screenId(), ScreenId::RoomEntry);
     EXPECT_EQ(active()->data().toUInt(), 88u);
@@ -193,7 +189,7 @@ TEST_F(NoticeTest, AnAcceptedRecommendationOpensTheRoomEntryFromTheHall) {
                       QStringLiteral(R"({"cmd":"BROADCAST_MESSAGE","tag":"room_recommend"})"));
     show();
     panel().confirm();
-    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(roomRequests.size(), 1u);
 }
 
 TEST_F(NoticeTest, AnAcceptedUpgradeHandsBackTheLatestAddressEscaped) {
@@ -239,6 +235,22 @@ TEST_F(NoticeTest, AnUpgradeWithoutAddressOnlyClosesThePanel) {
     EXPECT_EQ(cleanNotifies(), 1);
 }
 
+TEST_F(NoticeTest, AFullQueueLetsTheOldestBroadcastGoBeforeAnyVersionNotice) {
+    start();
+    holdNotices();
+    fake().emitStatus(ServiceExtension::EVENT_SERVICE,
+                      QStringLiteral(R"({"cmd":"LORIMO_VERSION","lastest_version":"2.0"})"));
+    for (size_t i = 0; i < Lorimo::kMaxQueued; ++i)
+        broadcast(QString::number(i));
+    EXPECT_EQ(lorimo->queuedNotices(), Lorimo::kMaxQueued);
+    show();
+    NotifyPanel& p = panel();
+    ASSERT_EQ(p.count(), static_cast<int>(Lorimo::kMaxQueued));
+    EXPECT_EQ(p.title(), QStringLiteral("系统更新"));
+    p.showNext();
+    EXPECT_EQ(p.panelContent(), QStringLiteral("10:00\n1"));
+}
+
 TEST_F(NoticeTest, TheBadgeFollowsTheProgressUntilCancelled) {
     start();
     QPointer<UpgradePanel> badge;
@@ -254,7 +266,6 @@ TEST_F(NoticeTest, TheBadgeFollowsTheProgressUntilCancelled) {
     }
     EXPECT_EQ(badge->geometry(), QRect(857, 80, 80, 40));
     EXPECT_FALSE(PopUpManager::isModal(badge));
-    testing_support::saveScreenshot(&lorimo->window(), QStringLiteral("notice_badge_progress"));
     fake().emitStatus(ServiceExtension::EVENT_PROCESS,
                       QStringLiteral(R"({"cmd":"UPGRADE_CANCEL"})"));
     EXPECT_FALSE(lorimo->upgradePanel());
@@ -324,6 +335,10 @@ TEST_F(NoticeTest, Screens) {
         testing_support::saveScreenshot(&lorimo->window(),
                                         QStringLiteral("notice_panel_version") + suffix);
         panel().cancel();
+        fake().emitStatus(ServiceExtension::EVENT_PROCESS,
+                          QStringLiteral(R"({"cmd":"UPGRADE_PROGRESS","percent":42})"));
+        testing_support::saveScreenshot(&lorimo->window(),
+                                        QStringLiteral("notice_badge_progress") + suffix);
         lorimo.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ServiceExtension::resetForTesting();

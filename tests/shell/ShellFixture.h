@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -136,8 +137,16 @@ protected:
         fake().emitStatus(ServiceExtension::EVENT_PROCESS, QString::fromUtf8(text));
     }
     [[nodiscard]] View* active() const { return lorimo->navigator().activeView(); }
+    // From now on every RoomLoginEvent's room goes into roomRequests.
+    void recordRoomRequests() {
+        RoomLoginEvent::roomLoginDispatcher().listen<RoomLoginEvent>(
+            RoomLoginEvent::ROOMLOGIN_EVENT, &requestOwner,
+            [this](RoomLoginEvent& e) { roomRequests.push_back(e._roomID); });
+    }
 
     QTemporaryDir dir;
     HookedNativeContext* native = nullptr;
     std::unique_ptr<Lorimo> lorimo;
+    QObject requestOwner;
+    std::vector<uint32_t> roomRequests;
 };

@@ -144,19 +144,15 @@ TEST_F(ShellTest, AnEnterRoomOrderOpensTheRoomEntryOnlyFromTheHall) {
 
 TEST_F(ShellTest, AnEnterRoomOrderWithoutAUsableRoomPublishesNothing) {
     start();
-    QObject owner;
-    std::vector<uint32_t> heard;
-    RoomLoginEvent::roomLoginDispatcher().listen<RoomLoginEvent>(
-        RoomLoginEvent::ROOMLOGIN_EVENT, &owner,
-        [&](RoomLoginEvent& e) { heard.push_back(e._roomID); });
+    recordRoomRequests();
     for (const char* text :
          {R"({"cmd":"ENTER_ROOM","roomid":"0"})", R"({"cmd":"ENTER_ROOM","roomid":"abc"})",
           R"({"cmd":"ENTER_ROOM"})", R"({"cmd":"ENTER_ROOM","roomid":null})",
           R"({"cmd":"ENTER_ROOM","roomid":{"a":1}})"})
         emitService(text);
-    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(roomRequests.empty());
     emitService(R"({"cmd":"ENTER_ROOM","roomid":4294967295})");
-    EXPECT_EQ(heard, std::vector<uint32_t>{4294967295u});
+    EXPECT_EQ(roomRequests, std::vector<uint32_t>{4294967295u});
 }
 
 TEST_F(ShellTest, BackClosesTheNoticePanelBeforeAnyScreenSeesIt) {

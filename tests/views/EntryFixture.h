@@ -40,7 +40,8 @@ protected:
     static inline const QString kSignOnPath = QStringLiteral("/orvane/sso/sso_api.php");
     static constexpr uint32_t kRoom = 321;
 
-    EntryTest() {
+    // scriptedTransport false: the chat session logs in over its real WebSocket transport.
+    explicit EntryTest(bool scriptedTransport = true) {
         ViewNavigator::setDefaultTransitionMs(0);
         LocalStore::setDirectoryForTesting(dir.path());
         SecretStore::install(std::make_unique<MemorySecretStore>());
@@ -51,6 +52,8 @@ protected:
             return c;
         });
         (void)ServiceExtension::getInstance();
+        if (!scriptedTransport)
+            return;
         chat().commandLayer().setTransportFactory([this](const ktv_ws_ex::StartArgs& a) {
             auto t = std::make_unique<FakeRoomTransport>(a);
             transports.push_back(t.get());

@@ -338,4 +338,67 @@ TEST_F(EntryTest, BackEndsTheRequestsAndLogsOut) {
     EXPECT_NE(my()._SessionKey.get(), "late");
 }
 
+// One room entry over the real WebSocket transport: the dispatch endpoint sits on its fixed port
+// at a loopback address of this test's own and names one chat server on the same fake server.
+class EntryOverWebSocket : public EntryTest {
+protected:
+    static inline const QString kProxy = QStringLiteral("127.0.13.1");
+
+    EntryOverWebSocket()
+        : EntryTest(false) {
+        hosts::setForTesting({http.address(), kProxy, {}});
+        listening = room.listenOn(QHostAddress(kProxy), 8165);
+        room.onOpen = [this](FakeRoomServer::Conn& c) {
+            if (c.path.startsWith("/client")) {
+                FakeRoomServer::sendText(c, R"({"cmd":"DISPATCH_LOGIN","arr":[")" +
+                                                room.url(QStringLiteral("/chat")).toUtf8() +
+                                                "\"]}");
+            } else if (c.path.contains("uin=")) { // the race's probes carry no log-in
+                logins << &c;
+                FakeRoomServer::sendText(c, answers.value(logins.size() - 1));
+            }
+        };
+    }
+    // What the chat server received with the n-th log-in.
+    [[nodiscard]] QString query(int n, const char* key) const {
+        return logins.value(n) ? logins[n]->queryValue(QString::fromLatin1(key)) : QString();
+    }
+
+    FakeRoomServer room;
+    bool listening = false;
+    QList<FakeRoomServer::Conn*> logins;
+    QList<QByteArray> answers; // the chat server's answer to each log-in, in turn
+};
+
+TEST_F(EntryOverWebSocket, APasswordRetryThenTheRoom) {
+    ASSERT_TRUE(listening) << "127.0.13.1:8165 is taken";
+    storeMember(QStringLiteral("sk"));
+    answers = {R"({"cmd":"LOGIN_FAIL","flag":"105","msg":"房间已加密"})",
+               R"({"cmd":"LOGIN_SUCESS","uin":7,"nick":"nick"})"};
+    create();
+    ASSERT_TRUE(fixtures::waitUntil(
+        [&] { return entry->state() == RoomEntryController::State::loginPass; }));
+    EXPECT_EQ(entry->_loginStatus, QString::fromUtf8("房间已加密"));
+    ASSERT_FALSE(room.conns().empty());
+    EXPECT_EQ(room.conns().front()->path, "/client?roomid=321&type=1");
+    entry->setPassText(QString::fromUtf8("密 1&2"));
+    entry->passEnterRoomHandle();
+    ASSERT_TRUE(fixtures::waitUntil([&] { return !left.empty(); }));
+    EXPECT_EQ(left, std::vector<ScreenId>{ScreenId::Room});
+    ASSERT_EQ(logins.size(), 2);
+    // The same account both times, the camera flag always on, the password only the second time.
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(query(n, "uin"), "7");
+        EXPECT_EQ(query(n, "session"), "sk");
+        EXPECT_EQ(query(n, "roomid"), "321");
+        EXPECT_EQ(query(n, "capFlag"), "true");
+        EXPECT_EQ(query(n, "nick"), "nick");
+    }
+    EXPECT_EQ(query(0, "pwd"), "");
+    EXPECT_EQ(query(1, "pwd"), QString::fromUtf8("密 1&2"));
+    EXPECT_EQ(StoredUser::read()->uin, 7u);
+    EXPECT_EQ(native->callsOf("checkRoom").size(), 1u);
+    chat().logout();
+}
+
 } // namespace
