@@ -74,7 +74,7 @@ NotifyPanel::NotifyPanel(QWidget* parent)
     counterRow->addWidget(m_counter);
     counterRow->addStretch(1);
     m_next =
-        panelstyle::makeButton(QStringLiteral("下一条"), panelstyle::Button::Link, px(30), this);
+        panelstyle::makeButton(QStringLiteral("下一条 ›"), panelstyle::Button::Link, px(30), this);
     counterRow->addWidget(m_next);
     content()->addLayout(counterRow);
 

@@ -98,10 +98,11 @@ QPushButton* makeButton(const QString& caption, Button kind, int height, QWidget
                   .arg(height / 2);
         break;
     case Button::Link:
+        // A link has no frame, so its caption may fill more of its height.
         css = QStringLiteral("QPushButton { color: #8d4cf0; border: none; background: transparent;"
-                             " font-size: %1px; padding: 0 6px; }"
+                             " font-size: %1px; font-weight: bold; padding: 0 6px; }"
                              "QPushButton:pressed { color: #5b2fb8; }")
-                  .arg(font);
+                  .arg(std::max(10, height * 11 / 20));
         break;
     }
     b->setStyleSheet(css);

@@ -108,7 +108,7 @@ TEST_F(NoticeTest, QueuedNoticesPageThroughOnePanel) {
     int received = 0;
     NotifyEvent::dispatcher().listen<NotifyEvent>(NotifyEvent::RECEIVE_NOTIFY_EVENT, &owner,
                                                   [&](NotifyEvent&) { ++received; });
-    for (const char* c : {"一", "二", "三"})
+    for (const char* c : {"今晚八点人气歌手空降大厅", "周末K歌大赛开始报名", "新人练歌房开放"})
         broadcast(QString::fromUtf8(c));
     EXPECT_EQ(received, 3);
     EXPECT_FALSE(lorimo->notifyPanel());
@@ -123,17 +123,17 @@ TEST_F(NoticeTest, QueuedNoticesPageThroughOnePanel) {
         p.showNext();
         seen << p.numStr() + QLatin1Char(' ') + p.panelContent().section('\n', 1);
     }
-    EXPECT_EQ(seen, (QStringList{"2/3 二", "3/3 三", "1/3 一"}));
+    EXPECT_EQ(seen, (QStringList{"2/3 周末K歌大赛开始报名", "3/3 新人练歌房开放",
+                                 "1/3 今晚八点人气歌手空降大厅"}));
     // A fourth one joins the open panel; the shown notice stays.
     broadcast(QStringLiteral("四"));
     show();
     EXPECT_EQ(PopUpManager::count(), 1);
     EXPECT_EQ(p.numStr(), "1/4");
-    EXPECT_EQ(p.panelContent(), QStringLiteral("10:00\n一"));
+    EXPECT_EQ(p.panelContent(), QStringLiteral("10:00\n今晚八点人气歌手空降大厅"));
     // The panel is centred on the stage.
     EXPECT_EQ(p.x(), (980 - p.width()) / 2);
     EXPECT_NEAR(p.y() + p.height() / 2, 320, 2);
-    testing_support::saveScreenshot(&lorimo->window(), QStringLiteral("notice_panel_paging"));
 }
 
 TEST_F(NoticeTest, OneAnswerDropsEveryNoticeAndTheQueueDecidesCleanNotify) {
@@ -176,7 +176,6 @@ TEST_F(NoticeTest, AnAcceptedRecommendationOpensTheRoomEntryFromTheHall) {
     fake().emitStatus(ServiceExtension::EVENT_BROADCAST,
                       QStringLiteral(R"({"cmd":"BROADCAST_MESSAGE","tag":"room_recommend",)"
                                      R"("content":"K歌之王","roomid":"88","time":"21:30"})"));
-    testing_support::saveScreenshot(&lorimo->window(), QStringLiteral("notice_panel_recommend"));
     panel().confirm();
     EXPECT_EQ(roomRequests, std::vector<uint32_t>{88});
     EXPECT_EQ(lorimo->navigator().length(), 1);
@@ -325,7 +324,15 @@ TEST_F(NoticeTest, Screens) {
         broadcast(QStringLiteral("欢迎来到Lorimo！今晚八点，人气歌手空降大厅，快来围观吧。"));
         testing_support::saveScreenshot(&lorimo->window(),
                                         QStringLiteral("notice_panel_broadcast") + suffix);
-        panel().confirm();
+        fake().emitStatus(ServiceExtension::EVENT_BROADCAST,
+                          QStringLiteral(R"({"cmd":"BROADCAST_MESSAGE","tag":"room_recommend",)"
+                                         R"("content":"K歌之王正在开唱，快来捧场！",)"
+                                         R"("roomid":"88","time":"21:30"})"));
+        panel().showNext();
+        ASSERT_EQ(panel().numStr(), "2/2");
+        testing_support::saveScreenshot(&lorimo->window(),
+                                        QStringLiteral("notice_panel_recommend") + suffix);
+        panel().cancel();
         fake().emitStatus(
             ServiceExtension::EVENT_SERVICE,
             QStringLiteral(

@@ -18,12 +18,15 @@
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -48,21 +51,62 @@ public:
     std::map<QString, std::function<void()>> hooks;
 };
 
+// Paints a stand-in for a screen that another part of the app builds: the app's background, a
+// top bar with the screen's title and, for the hall, a grid of room tiles.
+inline void paintStandIn(QWidget& w, const QString& title, bool tiles) {
+    QPainter p(&w);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = w.width() / 980.0;
+    QLinearGradient g(0, 0, w.width(), w.height());
+    g.setColorAt(0, QColor(0x3a, 0x24, 0x6e));
+    g.setColorAt(1, QColor(0x17, 0x10, 0x2e));
+    p.fillRect(w.rect(), g);
+    const int bar = static_cast<int>(64 * s);
+    p.fillRect(QRect(0, 0, w.width(), bar), QColor(0, 0, 0, 70));
+    QFont f = w.font();
+    f.setPixelSize(static_cast<int>(24 * s));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, w.width(), bar), Qt::AlignCenter, title);
+    if (!tiles)
+        return;
+    const int cols = 4;
+    const int rows = 2;
+    const int gap = static_cast<int>(20 * s);
+    const int tw = (w.width() - gap * (cols + 1)) / cols;
+    const int th = (w.height() - bar - gap * (rows + 1)) / rows;
+    const QStringList names = {"欢乐K歌房", "夜色情歌", "青春校园", "经典老歌",
+                               "民谣小屋",  "嗨唱派对", "粤语金曲", "新人练歌"};
+    f.setPixelSize(static_cast<int>(18 * s));
+    for (int i = 0; i < cols * rows; ++i) {
+        const QRectF r(gap + (i % cols) * (tw + gap), bar + gap + (i / cols) * (th + gap), tw, th);
+        QLinearGradient tile(r.topLeft(), r.bottomRight());
+        tile.setColorAt(0, QColor::fromHsv((270 + i * 37) % 360, 150, 210));
+        tile.setColorAt(1, QColor::fromHsv((300 + i * 37) % 360, 190, 120));
+        QPainterPath path;
+        path.addRoundedRect(r, 12 * s, 12 * s);
+        p.fillPath(path, tile);
+        const QRectF strip(r.left(), r.bottom() - 44 * s, r.width(), 44 * s);
+        p.save();
+        p.setClipPath(path);
+        p.fillRect(strip, QColor(0, 0, 0, 90));
+        p.restore();
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(strip.adjusted(12 * s, 0, -12 * s, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   names[i]);
+        p.setPen(QColor(255, 255, 255, 190));
+        p.drawText(strip.adjusted(12 * s, 0, -12 * s, 0), Qt::AlignVCenter | Qt::AlignRight,
+                   QStringLiteral("%1人").arg(30 + i * 17));
+    }
+}
+
 // Stands in for the hall: while shown it opens the room entry on RoomLoginEvent and lets
 // notices show at once, as the real hall does.
 class StubHall final : public View {
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor(0x3a, 0x24, 0x6e));
-        g.setColorAt(1, QColor(0x17, 0x10, 0x2e));
-        p.fillRect(rect(), g);
-        p.setPen(QColor(255, 255, 255, 40));
-        for (int x = 40; x < width(); x += 180)
-            for (int y = 90; y < height(); y += 150)
-                p.drawRoundedRect(x, y, 150, 120, 12, 12);
-    }
+    void paintEvent(QPaintEvent*) override { paintStandIn(*this, QStringLiteral("K歌大厅"), true); }
 
     void addedToStage() override {
         RoomLoginEvent::roomLoginDispatcher().listen<RoomLoginEvent>(
@@ -83,8 +127,18 @@ protected:
     }
 };
 
-// A screen that does nothing.
-class StubScreen final : public View {};
+// A screen that does nothing (and lets no notice show).
+class StubScreen final : public View {
+public:
+    explicit StubScreen(QString title)
+        : m_title(std::move(title)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintStandIn(*this, m_title, false); }
+
+private:
+    QString m_title;
+};
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -98,8 +152,14 @@ protected:
             return c;
         });
         ViewNavigator::registerScreen(ScreenId::Hall, [] { return new StubHall; });
-        for (ScreenId id : {ScreenId::Help, ScreenId::Login, ScreenId::RoomEntry, ScreenId::Room})
-            ViewNavigator::registerScreen(id, [] { return new StubScreen; });
+        const std::pair<ScreenId, const char*> others[] = {{ScreenId::Help, "新手帮助"},
+                                                           {ScreenId::Login, "会员登录"},
+                                                           {ScreenId::RoomEntry, "进入房间"},
+                                                           {ScreenId::Room, "房间"}};
+        for (const auto& [id, title] : others) {
+            ViewNavigator::registerScreen(
+                id, [t = QString::fromUtf8(title)] { return new StubScreen(t); });
+        }
     }
     ~ShellTest() override {
         lorimo.reset();
