@@ -52,8 +52,16 @@ protected:
             return c;
         });
         (void)ServiceExtension::getInstance();
+        // A fresh account record, as at the start of a run (when cases share a process).
+        my()._Uin = 0;
+        my()._Nick = QString();
+        my()._SessionKey = QString();
+        my()._M5Dpass = QString();
+        my()._PassPort = QString();
+        my()._bVisitor = true;
         if (!scriptedTransport)
             return;
+        realTransports = chat().commandLayer().transportFactory();
         chat().commandLayer().setTransportFactory([this](const ktv_ws_ex::StartArgs& a) {
             auto t = std::make_unique<FakeRoomTransport>(a);
             transports.push_back(t.get());
@@ -62,6 +70,10 @@ protected:
     }
     ~EntryTest() override {
         entry.reset();
+        chat().logout();
+        // The session outlives this fixture (when cases share a process).
+        if (realTransports)
+            chat().commandLayer().setTransportFactory(realTransports);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ServiceExtension::resetForTesting();
         hosts::resetForTesting();
@@ -161,4 +173,5 @@ protected:
     std::vector<QPointer<FakeRoomTransport>> transports;
     std::unique_ptr<RoomEntryController> entry;
     std::vector<ScreenId> left;
+    ktv_ws_ex::TransportFactory realTransports;
 };

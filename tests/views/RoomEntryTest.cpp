@@ -398,7 +398,6 @@ TEST_F(EntryOverWebSocket, APasswordRetryThenTheRoom) {
     EXPECT_EQ(query(1, "pwd"), QString::fromUtf8("密 1&2"));
     EXPECT_EQ(StoredUser::read()->uin, 7u);
     EXPECT_EQ(native->callsOf("checkRoom").size(), 1u);
-    chat().logout();
 }
 
 } // namespace
