@@ -176,7 +176,21 @@ void lmLoginConnectView::build() {
     m_pages = new QStackedWidget(this);
     root->addWidget(m_pages, 1);
     const QString light = QStringLiteral("#f3edff");
-    const int fieldFont = px(22);
+    // A text field of the forms, and the button beside it.
+    const auto makeField = [&](const QString& placeholder, int maxLength, QWidget* parent) {
+        auto* field = new QLineEdit(parent);
+        field->setFixedSize(px(kFieldWidth), px(kFieldHeight));
+        field->setMaxLength(maxLength);
+        field->setPlaceholderText(placeholder);
+        field->setStyleSheet(fieldStyle(px(22), px(12)));
+        return field;
+    };
+    const auto makeFieldButton = [&](const QString& caption, Button kind, double minWidth,
+                                     QWidget* parent) {
+        QPushButton* b = makeButton(caption, kind, px(kFieldHeight), parent);
+        b->setMinimumWidth(px(minWidth));
+        return b;
+    };
 
     // 0: the guest form.
     {
@@ -203,15 +217,9 @@ void lmLoginConnectView::build() {
         row->addStretch(1);
         auto* nickLabel = makeLabel(QStringLiteral("昵称"), px(20), light, form);
         row->addWidget(nickLabel);
-        userName = new QLineEdit(form);
-        userName->setFixedSize(px(kFieldWidth), px(kFieldHeight));
-        userName->setMaxLength(32);
-        userName->setPlaceholderText(QStringLiteral("输入昵称"));
-        userName->setStyleSheet(fieldStyle(fieldFont, px(12)));
+        userName = makeField(QStringLiteral("输入昵称"), 32, form);
         row->addWidget(userName);
-        changeNameButton =
-            makeButton(QStringLiteral("换一个"), Button::Secondary, px(kFieldHeight), form);
-        changeNameButton->setMinimumWidth(px(100));
+        changeNameButton = makeFieldButton(QStringLiteral("换一个"), Button::Secondary, 100, form);
         row->addWidget(changeNameButton);
         sexSwitch = new GenderSwitch(form);
         sexSwitch->setFixedSize(px(130), px(kFieldHeight) - px(8));
@@ -272,16 +280,10 @@ void lmLoginConnectView::build() {
         auto* row = new QHBoxLayout;
         row->setSpacing(px(14));
         row->addStretch(1);
-        passText = new QLineEdit(page);
+        passText = makeField(QStringLiteral("房间密码"), 64, page);
         passText->setEchoMode(QLineEdit::Password);
-        passText->setFixedSize(px(kFieldWidth), px(kFieldHeight));
-        passText->setMaxLength(64);
-        passText->setPlaceholderText(QStringLiteral("房间密码"));
-        passText->setStyleSheet(fieldStyle(fieldFont, px(12)));
         row->addWidget(passText);
-        passEnterButton =
-            makeButton(QStringLiteral("进入"), Button::Primary, px(kFieldHeight), page);
-        passEnterButton->setMinimumWidth(px(130));
+        passEnterButton = makeFieldButton(QStringLiteral("进入"), Button::Primary, 130, page);
         row->addWidget(passEnterButton);
         row->addStretch(1);
         col->addLayout(row);
