@@ -4,10 +4,12 @@
 #include "chat/ktv_Chat.h"
 #include "chat/model/UpdateInfo.h"
 #include "event/NotifyPanelEvent.h"
+#include "event/PanelEvent.h"
 #include "fixtures/FakeHttpServer.h"
 #include "fixtures/Screenshot.h"
 #include "panel/NotifyPanel.h"
 #include "panel/UpgradePanel.h"
+#include "views/LorimoView.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -248,6 +250,42 @@ TEST_F(NoticeTest, AFullQueueLetsTheOldestBroadcastGoBeforeAnyVersionNotice) {
     EXPECT_EQ(p.title(), QStringLiteral("系统更新"));
     p.showNext();
     EXPECT_EQ(p.panelContent(), QStringLiteral("10:00\n1"));
+}
+
+TEST_F(NoticeTest, InTheRoomNoticesWaitForItsPanelsAndARecommendationLeavesForItsEntry) {
+    ViewNavigator::registerScreen(ScreenId::Room, [] { return new LorimoView; });
+    LorimoView::setPanelFactory(PanelEvent::PANEL_SET, [](LorimoView&) { return new QWidget; });
+    start();
+    lorimo->navigator().popAll();
+    lorimo->navigator().pushView(ScreenId::Room);
+    const auto panelOp = [](const QString& op) {
+        PanelEvent e(PanelEvent::PANEL_EVENT, op, PanelEvent::PANEL_SET);
+        PanelEvent::panelDispatcher().dispatchEvent(e);
+    };
+    panelOp(PanelEvent::OP_OPEN);
+    broadcast(QStringLiteral("a"));
+    broadcast(QStringLiteral("b"));
+    fake().emitStatus(ServiceExtension::EVENT_BROADCAST,
+                      QStringLiteral(R"({"cmd":"BROADCAST_MESSAGE","tag":"room_recommend",)"
+                                     R"("content":"来","roomid":"88"})"));
+    EXPECT_FALSE(lorimo->notifyPanel());
+    panelOp(PanelEvent::OP_CLOSE);
+    NotifyPanel& p = panel();
+    EXPECT_EQ(p.numStr(), "1/3");
+    p.showNext();
+    p.showNext();
+    EXPECT_EQ(p.title(), QStringLiteral("房间推荐"));
+    fake().clearCalls();
+    recordRoomRequests();
+    panel().confirm();
+    // The shell answers first: its request finds no listener in the room, which then leaves
+    // for the entry of the recommended room itself.
+    EXPECT_EQ(roomRequests, std::vector<uint32_t>{88});
+    EXPECT_EQ(lorimo->navigator().length(), 1);
+    EXPECT_EQ(active()->screenId(), ScreenId::RoomEntry);
+    EXPECT_EQ(active()->data().toUInt(), 88u);
+    EXPECT_EQ(callNames(), (QStringList{"cleanNotify", "checkRoom"}));
+    EXPECT_EQ(PopUpManager::count(), 0);
 }
 
 TEST_F(NoticeTest, TheBadgeFollowsTheProgressUntilCancelled) {
