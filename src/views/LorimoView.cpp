@@ -14,6 +14,8 @@
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/ViewNavigator.h"
+#include "ui/LeftVideoFrame.h"
+#include "ui/MainVideoFrame.h"
 #include "utils/RoomContext.h"
 
 #include <QHBoxLayout>
@@ -97,6 +99,11 @@ void LorimoView::removedFromStage() {
 }
 
 void LorimoView::release() {
+    // The mic tiles stop playing and publishing before the session goes.
+    for (MainVideoFrame* tile : findChildren<MainVideoFrame*>())
+        tile->release();
+    for (LeftVideoFrame* tiles : findChildren<LeftVideoFrame*>())
+        tiles->release();
     PanelEvent::panelDispatcher().removeOwner(this);
     NotifyEvent::dispatcher().removeOwner(this);
     NotifyPanelEvent::dispatcher().removeOwner(this);
