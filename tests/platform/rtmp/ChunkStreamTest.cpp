@@ -233,6 +233,68 @@ TEST(ChunkStream, FailsOnViolations) {
     }
 }
 
+QByteArray setChunkSize(uint32_t size) {
+    QByteArray m = hex("02"
+                       "000000"
+                       "000004"
+                       "01"
+                       "00000000");
+    rtmp::putU32(m, size);
+    return m;
+}
+
+// Sizes up to 0x7FFFFFFF are allowed, and any above 0xFFFFFF counts as 0xFFFFFF.
+TEST(ChunkStream, SetChunkSizeTakesEveryAllowedSize) {
+    const struct {
+        uint32_t sent;
+        uint32_t taken;
+    } cases[] = {{1, 1},
+                 {4096, 4096},
+                 {0xFFFFFF, 0xFFFFFF},
+                 {0x1000000, 0xFFFFFF},
+                 {0x7FFFFFFF, 0xFFFFFF},
+                 {0x80000200, 0x200}}; // the top bit is not part of the size
+    for (const auto& c : cases) {
+        Collect sink;
+        ChunkReader r(sink);
+        ASSERT_TRUE(r.feed(setChunkSize(c.sent))) << c.sent;
+        EXPECT_EQ(r.chunkSize(), c.taken) << c.sent;
+        // A message in one chunk of up to that size reads back whole.
+        const QByteArray body = pattern(static_cast<int>(std::min<uint32_t>(c.taken, 5000)), 3);
+        ChunkWriter w;
+        w.setChunkSize(c.taken);
+        QByteArray wire;
+        w.write(wire, 4, rtmp::kAudio, 1, 0, body);
+        ASSERT_TRUE(r.feed(wire)) << c.sent;
+        ASSERT_EQ(sink.got.size(), 2u);
+        EXPECT_EQ(sink.got[1].body, body);
+    }
+}
+
+// Many chunk streams, each with a large message under way, fail the connection together once
+// they hold more than the bound, though each stays within its own.
+TEST(ChunkStream, UnfinishedMessagesOfAllChunkStreamsAreBoundTogether) {
+    Collect sink;
+    ChunkReader r(sink);
+    const uint32_t length = r.limits().maxMediaMessage;
+    // Each message's first chunk is all of it but its last byte.
+    ASSERT_TRUE(r.feed(setChunkSize(length - 1)));
+    const QByteArray body(static_cast<int>(length) - 1, 'v');
+    const uint32_t fit = r.limits().maxBufferedBytes / length;
+    for (uint32_t i = 0; i <= fit; ++i) {
+        QByteArray head(1, char(3 + i));
+        head += hex("000000");
+        rtmp::putU24(head, length);
+        head += hex("09"
+                    "01000000");
+        const bool ok = r.feed(head + body);
+        EXPECT_EQ(ok, i < fit) << "chunk stream " << i;
+    }
+    EXPECT_TRUE(r.failed());
+    EXPECT_LE(r.bufferedBytes(), r.limits().maxBufferedBytes);
+    EXPECT_TRUE(sink.got.size() == 1u) << "nothing was complete";
+}
+
 TEST(ChunkStream, ASinkCanStopTheReader) {
     struct Stop : RtmpMessageSink {
         int n = 0;

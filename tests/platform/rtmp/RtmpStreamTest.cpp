@@ -212,6 +212,35 @@ TEST(RtmpStream, PublishesTagsAndMetaData) {
     EXPECT_EQ(s.lastOfType(rtmp::kVideo)->payload, kInterFrame);
 }
 
+// A refused publish stops the media at once; a warning or another stream's code does not.
+TEST(RtmpStream, ARefusedPublishSendsNoMoreMedia) {
+    Session s;
+    s.stream->publish("102");
+    ASSERT_TRUE(
+        Wait::waitFor([&] { return s.streamCodes.codes.contains("NetStream.Publish.Start"); }));
+    s.server.sendStatus(1, "NetStream.Publish.Idle", "warning");
+    s.server.sendStatus(1, "NetStream.Play.Failed", "error");
+    ASSERT_TRUE(Wait::waitFor([&] { return s.streamCodes.codes.size() == 3; }));
+    EXPECT_TRUE(s.stream->isPublishing());
+    EXPECT_TRUE(s.stream->sendVideo(0, kKeyFrame));
+
+    s.server.sendStatus(1, "NetStream.Publish.BadName", "error");
+    ASSERT_TRUE(Wait::waitFor([&] { return s.streamCodes.codes.size() == 4; }));
+    EXPECT_EQ(s.streamCodes.codes.back(), "NetStream.Publish.BadName") << "still reported";
+    EXPECT_FALSE(s.stream->isPublishing());
+    EXPECT_FALSE(s.stream->sendVideo(100, kKeyFrame));
+    EXPECT_FALSE(s.stream->sendAudio(110, kNelly));
+    s.stream->sendMetaData(Amf0Value::ecmaArray({{"width", Amf0Value::number(320)}}));
+    // Whatever went out before a marker call has arrived once the marker has.
+    s.conn->call("marker", {});
+    ASSERT_TRUE(Wait::waitFor([&] { return !s.server.commands("marker").empty(); }));
+    ASSERT_NE(s.lastOfType(rtmp::kVideo), nullptr);
+    EXPECT_EQ(s.lastOfType(rtmp::kVideo)->timestamp, 0u) << "only the frame sent before";
+    EXPECT_EQ(s.lastOfType(rtmp::kAudio), nullptr);
+    EXPECT_EQ(s.lastOfType(rtmp::kDataAmf0), nullptr);
+    EXPECT_TRUE(s.conn->isConnected());
+}
+
 // Above the backlog limit video waits for a key frame that finds the backlog drained; a
 // backlog that stays for the persist time ends the connection.
 TEST(RtmpStream, BoundsThePublishBacklog) {
