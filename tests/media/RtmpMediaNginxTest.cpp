@@ -1,5 +1,6 @@
 // The manager against a real media server: nginx with the RTMP module, fed and read by ffmpeg.
 // Scheduling and the version query are answered by a local HTTP server that points at nginx.
+#include "fixtures/RealPeers.h"
 #include "media/ManagerRig.h"
 
 #include "fixtures/LogCapture.h"
@@ -45,8 +46,10 @@ struct NginxManager {
 class RtmpMediaNginx : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!NginxRtmp::available())
-            GTEST_SKIP() << "nginx with the RTMP module or ffmpeg is not installed";
+        if (!NginxRtmp::available()) {
+            testing_support::peerMissing("nginx with the RTMP module or ffmpeg");
+            GTEST_SKIP();
+        }
         ASSERT_TRUE(nginx.start()) << nginx.log().toStdString();
         http.route("/", "cmd", kSchedCmd,
                    FakeHttpServer::Reply::json(

@@ -2,6 +2,7 @@
 // tests/peers/ws_room_server.js as dispatch and chat server on a loopback port it picks itself.
 #include "TransportHelpers.h"
 #include "fixtures/FakeRoomServer.h"
+#include "fixtures/RealPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +89,10 @@ const Json* lastMessage(const TransportLog& rec, const char* cmd) {
 } // namespace
 
 TEST(WsPeer, HandshakeLogInTrafficPingAndServerClose) {
-    if (!WsPeer::available())
-        GTEST_SKIP() << "node or tests/peers/node_modules missing (scripts/install-deps)";
+    if (!WsPeer::available()) {
+        testing_support::peerMissing("node or tests/peers/node_modules (scripts/install-deps)");
+        GTEST_SKIP();
+    }
     WsPeer peer;
     ASSERT_TRUE(peer.start()) << peer.output().toStdString();
 
