@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -341,7 +343,17 @@ TEST(ConnectProbe, TcpProbeConnectsOrFailsOnceAndAfterTheCall) {
     });
     EXPECT_TRUE(seen.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&]() { return seen.size() == 2; }, 5000));
-    QTest::qWait(50);
+    // Nothing more follows: the connected probe has let its connection go, which the listening
+    // end sees, and what was queued by then has run.
+    QTcpSocket* accepted = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]() {
+            if (!accepted)
+                accepted = listening.nextPendingConnection();
+            return accepted && accepted->state() == QAbstractSocket::UnconnectedState;
+        },
+        5000));
+    QCoreApplication::processEvents();
     seen.sort();
     EXPECT_EQ(seen, (QStringList{"bad failed", "ok connected"}));
 }

@@ -180,7 +180,7 @@ TEST(HttpStall, EveryCallerGivesUpAtItsTimeOut) {
             ASSERT_TRUE(server.waitForRequests(1));
             QTest::qWait(100); // the stall under way: headers out, some bytes trickled
             time.advance(caller.timeoutMs - 1);
-            QTest::qWait(50);
+            ASSERT_TRUE(server.sync());
             EXPECT_EQ(run->heard(), 0) << "given up early";
             EXPECT_EQ(server.openConnections(), 1);
 
@@ -190,7 +190,7 @@ TEST(HttpStall, EveryCallerGivesUpAtItsTimeOut) {
                 << "the transfer is dropped with its failure";
             const int heard = run->heard();
             server.releaseHeld();
-            QTest::qWait(50);
+            ASSERT_TRUE(server.sync());
             EXPECT_EQ(run->heard(), heard) << "a late answer reaches nobody";
         }
     }

@@ -76,8 +76,9 @@ protected:
     bool waitForAnswers(const Answers& a, size_t n) {
         return QTest::qWaitFor([&] { return a.got.size() >= n; }, 5000);
     }
-    // Lets pending replies and callbacks run, for checks that something did NOT happen.
-    static void settle() { QTest::qWait(150); }
+    // For checks that something did NOT happen: every request made so far has reached the
+    // server, and what was queued meanwhile has run.
+    void settle() { ASSERT_TRUE(server.sync()); }
 
     QTemporaryDir root;
     FakeHttpServer server;

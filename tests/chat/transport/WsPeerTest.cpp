@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -159,7 +160,7 @@ TEST(WsPeer, HandshakeLogInTrafficPingAndServerClose) {
     EXPECT_EQ(rec.log.filter(QStringLiteral("HANDLE_CLOSE ")).last(), "HANDLE_CLOSE true 1");
     ASSERT_TRUE(waitUntil([&] { return peer.output().contains("closed 1000"); }))
         << peer.output().toStdString();
-    spin(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(closes(), 2);
     EXPECT_EQ(t.phase(), ktv_ws::Phase::Closed);
     EXPECT_TRUE(rec.log.filter(QStringLiteral("HANDLE_ERROR")).isEmpty());

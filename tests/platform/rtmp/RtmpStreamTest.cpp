@@ -12,10 +12,6 @@ namespace {
 
 using Wait = FakeRtmpServer;
 
-void idle(int ms = 30) {
-    Wait::waitFor([] { return false; }, ms);
-}
-
 struct Codes {
     QStringList codes;
     QObject owner;
@@ -53,6 +49,13 @@ struct Session {
     }
     bool playing() {
         return Wait::waitFor([&] { return streamCodes.codes.contains(netstatus::kPlayStart); });
+    }
+    // Returns once the client has read everything the server sent before: a status on the
+    // connection, sent after it, has been reported.
+    void sync() {
+        server.sendStatus(0, "X.Sync");
+        EXPECT_TRUE(Wait::waitFor([&] { return connCodes.codes.contains("X.Sync"); }));
+        connCodes.codes.removeAll("X.Sync");
     }
     void push(uint8_t type, uint32_t ts, const QByteArray& body) {
         server.sendMessage(type == rtmp::kAudio ? 4 : 6, type, stream->streamId(), ts, body);
@@ -123,7 +126,7 @@ TEST(RtmpStream, PlaysWithBufferLengthAndHandsMediaOnAtOnce) {
     EXPECT_EQ(del.amf[3], Amf0Value::number(1));
     // Nothing is handed on after close.
     s.push(rtmp::kAudio, 900, kNelly);
-    idle();
+    s.sync();
     EXPECT_EQ(s.sink.got.size(), 4u);
 }
 
@@ -135,7 +138,7 @@ TEST(RtmpStream, BuffersUntilFullThenPlaysOnTheMediaClock) {
     ASSERT_TRUE(s.playing());
     for (uint32_t ts = 1000; ts <= 1200; ts += 100)
         s.push(rtmp::kVideo, ts, kInterFrame);
-    idle(50);
+    s.sync();
     EXPECT_TRUE(s.sink.got.empty());
     EXPECT_FALSE(s.streamCodes.codes.contains(netstatus::kBufferFull));
     EXPECT_NEAR(s.stream->bufferLength(), 0.2, 1e-9);
