@@ -43,6 +43,25 @@ struct NginxManager {
     }
 };
 
+// A manager playing its stream onto a surface, with no buffer time.
+struct NginxPlayer : NginxManager {
+    VideoSurface surface;
+    StreamPlayer* player = nullptr;
+
+    using NginxManager::NginxManager;
+    bool play() {
+        surface.resize(160, 120);
+        if (!connectNow())
+            return false;
+        mgr->SetBufferTime(0);
+        mgr->PlayStream(&surface);
+        if (!waitForLine(*log, "info:NetStream.Play.Start", 5000))
+            return false;
+        player = mgr->player();
+        return player != nullptr;
+    }
+};
+
 class RtmpMediaNginx : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,16 +113,11 @@ TEST_F(RtmpMediaNginx, PlaysAStreamFfmpegPublishes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QStringLiteral("10%1").arg(++n);
-        NginxManager m(http, name);
-        VideoSurface surface;
-        surface.resize(160, 120);
-        ASSERT_TRUE(m.connectNow());
-        m.mgr->SetBufferTime(0);
-        m.mgr->PlayStream(&surface);
-        ASSERT_TRUE(waitForLine(*m.log, "info:NetStream.Play.Start", 5000));
+        NginxPlayer m(http, name);
+        ASSERT_TRUE(m.play());
+        StreamPlayer* player = m.player;
         auto ffmpeg = nginx.publish(name, 8, c.video, c.audio);
-        StreamPlayer* player = m.mgr->player();
-        ASSERT_NE(player, nullptr);
+        VideoSurface& surface = m.surface;
         std::vector<quint32> shown;
         QObject::connect(&player->video(), &VideoFrameSource::frameAvailable, &surface,
                          [&] { shown.push_back(player->video().frameTimestamp()); });
@@ -161,15 +175,9 @@ TEST_F(RtmpMediaNginx, PicturesAboveTheCapAreNotShownAndTheSoundGoesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QStringLiteral("20%1").arg(++n);
-        NginxManager m(http, name);
-        VideoSurface surface;
-        surface.resize(160, 120);
-        ASSERT_TRUE(m.connectNow());
-        m.mgr->SetBufferTime(0);
-        m.mgr->PlayStream(&surface);
-        ASSERT_TRUE(waitForLine(*m.log, "info:NetStream.Play.Start", 5000));
-        StreamPlayer* player = m.mgr->player();
-        ASSERT_NE(player, nullptr);
+        NginxPlayer m(http, name);
+        ASSERT_TRUE(m.play());
+        StreamPlayer* player = m.player;
         const VideoDecoder& video = player->video();
         // Each phase runs one publication to its end; the player stays on through them.
         const auto phase = [&](const QString& size, int seconds) {

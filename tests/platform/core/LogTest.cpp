@@ -51,24 +51,34 @@ TEST(LogRedaction, LinesFromAnotherThreadNeverShowARegisteredSecret) {
     for (int i = 0; i < kSecrets; ++i)
         values.push_back(QStringLiteral("secret-%1-k").arg(i, 4, 10, QLatin1Char('0')));
     std::atomic<int> registered{0};
+    std::atomic<bool> started{false};
     std::atomic<bool> leaked{false};
+    std::atomic<int> lines{0};
+    const auto check = [&](const QString& value) {
+        const QString out = logging::redact(QStringLiteral("call with ") + value + " ok");
+        if (out.contains(value))
+            leaked = true;
+        ++lines;
+    };
     std::thread logger([&] {
+        started = true;
         while (registered.load() < kSecrets) {
             const int known = registered.load();
-            if (known == 0)
-                continue;
-            const QString& value = values[known - 1];
-            const QString out = logging::redact(QStringLiteral("call with ") + value + " ok");
-            if (out.contains(value))
-                leaked = true;
+            if (known > 0)
+                check(values[known - 1]);
         }
+        for (const QString& value : values)
+            check(value);
     });
+    while (!started.load())
+        std::this_thread::yield();
     for (int i = 0; i < kSecrets; ++i) {
         logging::addSecret(values[i]);
         registered.store(i + 1);
     }
     logger.join();
     EXPECT_FALSE(leaked.load());
+    EXPECT_GE(lines.load(), kSecrets);
     logging::clearSecretsForTesting();
 }
 
