@@ -66,8 +66,10 @@ class RtmpMediaNginx : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!NginxRtmp::available()) {
-            testing_support::peerMissing("nginx with the RTMP module or ffmpeg");
-            GTEST_SKIP();
+            if (testing_support::peersRequired())
+                GTEST_FAIL() << testing_support::peerMissing(
+                    "nginx with the RTMP module or ffmpeg");
+            GTEST_SKIP() << testing_support::peerMissing("nginx with the RTMP module or ffmpeg");
         }
         ASSERT_TRUE(nginx.start()) << nginx.log().toStdString();
         http.route("/", "cmd", kSchedCmd,

@@ -91,8 +91,11 @@ const Json* lastMessage(const TransportLog& rec, const char* cmd) {
 
 TEST(WsPeer, HandshakeLogInTrafficPingAndServerClose) {
     if (!WsPeer::available()) {
-        testing_support::peerMissing("node or tests/peers/node_modules (scripts/install-deps)");
-        GTEST_SKIP();
+        if (testing_support::peersRequired())
+            GTEST_FAIL() << testing_support::peerMissing(
+                "node or tests/peers/node_modules (scripts/install-deps)");
+        GTEST_SKIP() << testing_support::peerMissing(
+            "node or tests/peers/node_modules (scripts/install-deps)");
     }
     WsPeer peer;
     ASSERT_TRUE(peer.start()) << peer.output().toStdString();

@@ -6,6 +6,7 @@
 #include "platform/av/MediaEncoder.h"
 #include "platform/av/SyntheticCamera.h"
 #include "platform/av/VideoDecoder.h"
+#include "platform/av/VideoDecoderPictureSize.h"
 #include "platform/rtmp/FlvTag.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,38 @@ TEST(VideoCodec, PicturesAboveTheCapAreRefusedAtTheirHeaders) {
         EXPECT_EQ(decoder.frameSize(), QSize(320, 240));
         EXPECT_GT(decoder.framesDecoded(), decoded);
     }
+}
+
+// H.264 may carry its parameter sets in-band with the pictures: a larger one announced there
+// is refused as one in the sequence header is.
+TEST(VideoCodec, ALargePictureAnnouncedInBandIsRefused) {
+    const QStringList args{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+    const auto small = videoOf("320x240", args);
+    const auto large = videoOf("2560x1440", args);
+    ASSERT_GE(small.size(), 2u);
+    ASSERT_FALSE(large.empty());
+    // The sequence parameter set out of the large stream's configuration record.
+    const QByteArray config = large[0].body.mid(5);
+    ASSERT_GE(config.size(), 8);
+    const int spsLength = (uchar(config[6]) << 8) | uchar(config[7]);
+    const QByteArray sps = config.mid(8, spsLength);
+    ASSERT_EQ(picturesize::ofAvcSps(sps), QSize(2560, 1440));
+
+    VideoDecoder decoder;
+    for (const auto& t : small)
+        (void)decoder.decode(t.body, t.timestampMs);
+    ASSERT_EQ(decoder.frameSize(), QSize(320, 240));
+    QByteArray units(4, 0);
+    units[3] = char(sps.size());
+    units += sps;
+    const QByteArray tag = flv::buildVideoTag(1, flv::kVideoAvc, units, flv::kAvcNalu, 0);
+    EXPECT_EQ(decoder.decode(tag, 5000), VideoDecoder::Result::TooLarge);
+    EXPECT_EQ(decoder.refusedSize(), QSize(2560, 1440));
+    EXPECT_TRUE(decoder.frameSize().isEmpty());
+    // Until the next sequence header, the stream's pictures stay refused.
+    EXPECT_EQ(decoder.decode(small[1].body, 5100), VideoDecoder::Result::TooLarge);
+    EXPECT_EQ(decoder.decode(small[0].body, 5200), VideoDecoder::Result::NoFrame);
+    EXPECT_FALSE(decoder.refusedSize());
 }
 
 TEST(VideoCodec, PublishedSorensonReadsBackWithItsFrameNumbers) {

@@ -16,8 +16,10 @@ class RtmpNginx : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!NginxRtmp::available()) {
-            testing_support::peerMissing("nginx with the RTMP module or ffmpeg");
-            GTEST_SKIP();
+            if (testing_support::peersRequired())
+                GTEST_FAIL() << testing_support::peerMissing(
+                    "nginx with the RTMP module or ffmpeg");
+            GTEST_SKIP() << testing_support::peerMissing("nginx with the RTMP module or ffmpeg");
         }
         ASSERT_TRUE(nginx.start()) << nginx.log().toStdString();
     }
