@@ -1,6 +1,7 @@
 #include "platform/net/WebSocket.h"
 #include "fixtures/FakeRoomServer.h"
 #include "fixtures/FakeTime.h"
+#include "fixtures/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -304,12 +305,16 @@ TEST(WebSocket, ServerCloseIsAnsweredWith1000) {
     Pair p;
     p.server.answerClose = false;
     ASSERT_TRUE(p.connect());
+    LogCapture log;
     FakeRoomServer::sendClose(*p.conn, 1001);
     ASSERT_TRUE(waitUntil([&] { return p.client.closed == 1 && p.conn->gotClose; }));
     EXPECT_EQ(p.conn->closeCode, 1000);
     ASSERT_TRUE(waitUntil([&] { return p.conn->gone; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(p.client.closed, 1);
+    // One line tells why: the server's code and ours.
+    EXPECT_EQ(log.lines().filter("(server's close code 1001, ours 1000)").size(), 1)
+        << log.all().toStdString();
 }
 
 TEST(WebSocket, CloseWhileConnectingIsSilentAndBadAddressesReportLater) {
