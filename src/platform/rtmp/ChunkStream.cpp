@@ -59,6 +59,9 @@ QByteArray userControl(uint16_t event, uint32_t a, uint32_t b) {
 
 namespace {
 constexpr uint32_t kExtended = 0xFFFFFF;
+// A chunk stream keeps a buffer up to this size for its next message; a larger one goes once
+// its message is delivered.
+constexpr uint32_t kKeptCapacity = 256 * 1024;
 const int kHeaderSize[4] = {11, 7, 3, 0};
 
 bool isMedia(uint8_t type) {
@@ -281,6 +284,11 @@ bool ChunkReader::deliver(Stream& s) {
     if (!m_sink.onMessage(m)) {
         m_failed = true;
         return false;
+    }
+    if (s.capacity > kKeptCapacity) {
+        m_buffered -= s.capacity;
+        s.buf.reset();
+        s.capacity = 0;
     }
     return true;
 }

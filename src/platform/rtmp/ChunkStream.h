@@ -65,7 +65,8 @@ public:
 //
 // Promises: per chunk stream state for fmt 0..3 headers, 24-bit timestamps and deltas with the
 // extended timestamp (also on fmt 3 chunks of a message that used one), reassembly by message
-// length into one reused buffer per chunk stream. Set Chunk Size and Abort are applied by the
+// length into one buffer per chunk stream, reused for the next message unless it grew past
+// 256 KiB (then it goes once its message is delivered). Set Chunk Size and Abort are applied by the
 // reader itself and still passed to the sink. Bounds: message length (media and aggregate
 // messages up to maxMediaMessage, any other type up to maxOtherMessage), chunk size
 // 1..maxChunkSize (a size above 0xFFFFFF counts as 0xFFFFFF), at most maxChunkStreams live chunk

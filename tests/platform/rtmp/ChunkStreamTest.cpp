@@ -271,6 +271,16 @@ TEST(ChunkStream, SetChunkSizeTakesEveryAllowedSize) {
     }
 }
 
+// A fmt 0 chunk header of a video message on chunk stream csid (2..63) and message stream 1.
+QByteArray videoHead(uint32_t csid, uint32_t length) {
+    QByteArray head(1, char(csid));
+    head += hex("000000");
+    rtmp::putU24(head, length);
+    head += hex("09"
+                "01000000");
+    return head;
+}
+
 // Many chunk streams, each with a large message under way, fail the connection together once
 // they hold more than the bound, though each stays within its own.
 TEST(ChunkStream, UnfinishedMessagesOfAllChunkStreamsAreBoundTogether) {
@@ -282,17 +292,24 @@ TEST(ChunkStream, UnfinishedMessagesOfAllChunkStreamsAreBoundTogether) {
     const QByteArray body(static_cast<int>(length) - 1, 'v');
     const uint32_t fit = r.limits().maxBufferedBytes / length;
     for (uint32_t i = 0; i <= fit; ++i) {
-        QByteArray head(1, char(3 + i));
-        head += hex("000000");
-        rtmp::putU24(head, length);
-        head += hex("09"
-                    "01000000");
-        const bool ok = r.feed(head + body);
+        const bool ok = r.feed(videoHead(3 + i, length) + body);
         EXPECT_EQ(ok, i < fit) << "chunk stream " << i;
     }
     EXPECT_TRUE(r.failed());
     EXPECT_LE(r.bufferedBytes(), r.limits().maxBufferedBytes);
     EXPECT_TRUE(sink.got.size() == 1u) << "nothing was complete";
+
+    // The same messages finished one after the other: each large buffer goes with its message,
+    // so the bound never comes near.
+    Collect finished;
+    ChunkReader r2(finished);
+    ASSERT_TRUE(r2.feed(setChunkSize(length)));
+    const uint64_t idle = r2.bufferedBytes(); // the small control message's buffer
+    for (uint32_t i = 0; i <= fit; ++i) {
+        ASSERT_TRUE(r2.feed(videoHead(3 + i, length) + body + "v")) << "chunk stream " << i;
+        EXPECT_EQ(r2.bufferedBytes(), idle);
+    }
+    EXPECT_EQ(finished.got.size(), size_t(fit) + 2);
 }
 
 TEST(ChunkStream, ASinkCanStopTheReader) {
