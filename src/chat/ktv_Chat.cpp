@@ -1,6 +1,7 @@
 #include "chat/ktv_Chat.h"
 
 #include "BuildConfig.h"
+#include "chat/StampCatalogueRequest.h"
 #include "chat/event/VideoUpdateEvent.h"
 #include "chat/ktv_ChatEvent.h"
 #include "chat/ktv_ws_ex.h"
@@ -21,13 +22,8 @@
 #include "model/GiftObject.h"
 #include "model/RoomCase.h"
 #include "platform/core/Hosts.h"
-#include "platform/net/UrlPolicy.h"
 
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QUrl>
 
 #include <cmath>
@@ -47,9 +43,6 @@ QString webScheme(const QString& hostAndPort) {
 QString rootOf(const QString& host) {
     return webScheme(host) + QStringLiteral("://") + host;
 }
-
-// The catalogue is a few hundred stamps; anything far larger is not a catalogue.
-constexpr qint64 kMaxStampAnswerBytes = 4 * 1024 * 1024;
 
 const QString kEveryoneNick = QStringLiteral("所有人");
 constexpr double kEveryoneOrder = 9999;
@@ -75,7 +68,6 @@ Json present(const Json& v) {
 } // namespace
 
 struct ktv_Chat::State {
-    QObject context; // owns the network objects and scopes their callbacks
     std::unique_ptr<ktv_ws_ex> ws = std::make_unique<ktv_ws_ex>();
 
     ChatUserList userList;
@@ -106,9 +98,7 @@ struct ktv_Chat::State {
     bool userLoginStatus = false;
     bool bDisplayStamp = false;
 
-    QNetworkAccessManager* network = nullptr; // created on the first stamp request
-    QPointer<QNetworkReply> stampReply;
-    quint64 stampGeneration = 0;
+    StampCatalogueRequest stampRequest;
 
     UserInfoPtr managerOf(uint32_t uin) const {
         return manaList.findSource([uin](const UserInfo& m) { return m._uin.get() == uin; });
@@ -648,46 +638,11 @@ bool ktv_Chat::wantsReceiveJSON() const {
 // ---- stamp catalogue ----------------------------------------------------------------------
 
 void ktv_Chat::abandonStampRequest() {
-    ++d->stampGeneration;
-    if (QNetworkReply* r = d->stampReply) {
-        d->stampReply = nullptr;
-        r->disconnect(&d->context);
-        r->abort();
-        r->deleteLater();
-    }
+    d->stampRequest.cancel();
 }
 
 void ktv_Chat::requestStamps(const QString& addr) {
-    abandonStampRequest();
-    // QUrl writes the braces percent-encoded; servers decode them to the same query.
-    const QUrl url(addr + QStringLiteral("?parameter={%22Tag%22:%22StampList%22}"));
-    if (!urlpolicy::isAllowed(url))
-        return;
-    if (!d->network)
-        d->network = new QNetworkAccessManager(&d->context);
-    QNetworkReply* reply = d->network->get(QNetworkRequest(url));
-    d->stampReply = reply;
-    const quint64 generation = d->stampGeneration;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &d->context,
-                     [reply](qint64 received, qint64 total) {
-                         if (received > kMaxStampAnswerBytes || total > kMaxStampAnswerBytes)
-                             reply->abort();
-                     });
-    QObject::connect(reply, &QNetworkReply::finished, &d->context, [this, reply, generation] {
-        reply->deleteLater();
-        if (generation != d->stampGeneration)
-            return;
-        d->stampReply = nullptr;
-        if (reply->error() != QNetworkReply::NoError)
-            return;
-        const QByteArray body = reply->readAll();
-        if (body.isEmpty() || body.size() > kMaxStampAnswerBytes)
-            return;
-        const auto answer = json::parse(body);
-        if (!answer || !(answer->is_object() || answer->is_array()))
-            return;
-        takeStamps(*answer);
-    });
+    d->stampRequest.start(addr, [this](const Json& catalogue) { takeStamps(catalogue); });
 }
 
 void ktv_Chat::takeStamps(const Json& answer) {

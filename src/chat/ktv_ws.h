@@ -3,6 +3,7 @@
 #include "chat/ktv_ShareObject.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/net/WebSocket.h"
 
 #include <QObject>
@@ -101,13 +102,6 @@ public:
     [[nodiscard]] ktv_ShareObject* shareObject(const QString& name) const;
 
     // Helpers of the connection sequence, exposed for tests.
-    // Percent-escapes all but the RFC 3986 unreserved characters.
-    [[nodiscard]] static QString escapeComponent(const QString& value);
-    // A server-supplied race address in the form the log-in connection uses, or nothing when
-    // the address is unusable (scheme, host, user info, port, control characters, blanks).
-    [[nodiscard]] static std::optional<QString> normaliseAddress(const QString& address);
-    // The address with the log-in query joined on ("&" when it already has a query).
-    [[nodiscard]] static QString joinQuery(const QString& address, const QString& loginQuery);
     [[nodiscard]] static QString buildLoginQuery(const QString& uin, const QString& session,
                                                  uint32_t roomid, bool capFlag, const QString& pwd,
                                                  const QString& nick);
@@ -137,6 +131,7 @@ private:
     void announceSend(const std::string& text);
 
     QString m_loginQuery;
+    logging::SecretScope m_secrets; // forgotten when this log-in's transport goes
     uint32_t m_roomId = 0;
     bool m_bStart = true;
     Phase m_phase = Phase::Dispatching;

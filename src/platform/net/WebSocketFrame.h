@@ -34,6 +34,9 @@ inline constexpr quint16 kGoingAway = 1001; // defined, never sent
 inline constexpr quint16 kProtocolError = 1002;
 inline constexpr quint16 kUnprocessable = 1003; // defined, never sent
 inline constexpr quint16 kTooLarge = 1004;      // the pre-RFC number the servers expect
+
+// Never sent: what a close frame without a code counts as.
+inline constexpr quint16 kNoStatus = 1005;
 } // namespace closecode
 
 // Sec-WebSocket-Accept for a Sec-WebSocket-Key text.

@@ -2,9 +2,11 @@
 // tests/peers/ws_room_server.js as dispatch and chat server on a loopback port it picks itself.
 #include "TransportHelpers.h"
 #include "fixtures/FakeRoomServer.h"
+#include "fixtures/RealPeers.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -88,8 +90,7 @@ const Json* lastMessage(const TransportLog& rec, const char* cmd) {
 } // namespace
 
 TEST(WsPeer, HandshakeLogInTrafficPingAndServerClose) {
-    if (!WsPeer::available())
-        GTEST_SKIP() << "node or tests/peers/node_modules missing (scripts/install-deps)";
+    REQUIRE_PEER(WsPeer::available(), "node or tests/peers/node_modules (scripts/install-deps)");
     WsPeer peer;
     ASSERT_TRUE(peer.start()) << peer.output().toStdString();
 
@@ -156,7 +157,7 @@ TEST(WsPeer, HandshakeLogInTrafficPingAndServerClose) {
     EXPECT_EQ(rec.log.filter(QStringLiteral("HANDLE_CLOSE ")).last(), "HANDLE_CLOSE true 1");
     ASSERT_TRUE(waitUntil([&] { return peer.output().contains("closed 1000"); }))
         << peer.output().toStdString();
-    spin(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(closes(), 2);
     EXPECT_EQ(t.phase(), ktv_ws::Phase::Closed);
     EXPECT_TRUE(rec.log.filter(QStringLiteral("HANDLE_ERROR")).isEmpty());
