@@ -141,7 +141,11 @@ HallRightGroup::HallRightGroup(QWidget* parent)
     statusRow->addWidget(requestLabel);
     statusRow->addStretch(1);
 
-    connect(_hallRoomArray.get(), &ListNotifier::changed, this, [this] { syncTiles(); });
+    // A room's own field changes (a tile clearing _load) leave the tiles as they are.
+    connect(_hallRoomArray.get(), &ListNotifier::changed, this, [this](const CollectionChange& c) {
+        if (c.kind != CollectionChange::Update)
+            syncTiles();
+    });
     setStatus(true, true, kLoadingText);
     updateTitle();
 }

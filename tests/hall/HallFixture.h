@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -81,6 +83,9 @@ protected:
     void TearDown() override {
         HallDirectory::instance().resetForTesting();
         HallContext::dispose();
+        // Transfers that the loader gave up finish and are deleted.
+        settle(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         resetSession();
         ServiceExtension::resetForTesting();
         ServiceExtension::setContextFactory({});
