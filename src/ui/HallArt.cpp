@@ -47,10 +47,14 @@ void drawLogo(QPainter& p, const QRectF& r, bool onDark) {
     f.setBold(true);
     f.setPixelSize(std::max(8, static_cast<int>(h * 0.78)));
     f.setLetterSpacing(QFont::PercentageSpacing, 104);
+    const QRectF text(badge.right() + h * 0.25, r.top(), r.width() - h * 1.25, h);
+    const QString mark = QStringLiteral("Lorimo");
+    // The word keeps to the space given, however the font's letters run.
+    while (f.pixelSize() > 8 && QFontMetricsF(f).horizontalAdvance(mark) > text.width())
+        f.setPixelSize(f.pixelSize() - 1);
     p.setFont(f);
     p.setPen(onDark ? QColor(Qt::white) : kNavy);
-    const QRectF text(badge.right() + h * 0.25, r.top(), r.width() - h * 1.25, h);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Lorimo"));
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, mark);
     p.restore();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/HallControls.h"
 
+#include "component/CustomImageButton.h"
 #include "event/ActionControlEvent.h"
 #include "ui/HallArt.h"
 
@@ -10,202 +11,19 @@
 
 #include <algorithm>
 
-// ---- HallImageButton ---------------------------------------------------------------------
+// ---- faces ----------------------------------------------------------------------------------
 
-HallImageButton::HallImageButton(QWidget* parent, double scale)
-    : QAbstractButton(parent)
-    , m_scale(scale) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-}
-
-void HallImageButton::setLabelcolor(quint32 rgb) {
-    m_labelcolor = rgb;
-    update();
-}
-
-void HallImageButton::setFontSize(quint32 size) {
-    m_fontSize = size;
-    update();
-}
-
-void HallImageButton::setPrimary(bool primary) {
-    m_primary = primary;
-    update();
-}
-
-void HallImageButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const double radius = r.height() / 2;
-    if (m_primary) {
-        QLinearGradient g(r.topLeft(), r.bottomRight());
-        g.setColorAt(0, isDown() ? hallart::kAccentDeep : hallart::kAccent);
-        g.setColorAt(1, isDown() ? QColor(0xd0, 0x4a, 0x3a) : QColor(0xff, 0x7e, 0x5f));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-    } else {
-        p.setPen(QPen(QColor(255, 255, 255, underMouse() ? 150 : 90), 1));
-        p.setBrush(QColor(255, 255, 255, isDown() ? 60 : (underMouse() ? 34 : 18)));
-    }
-    p.drawRoundedRect(r, radius, radius);
-    QFont f = font();
-    f.setPixelSize(std::max(8, static_cast<int>(m_fontSize * m_scale)));
-    f.setBold(m_primary);
-    p.setFont(f);
-    p.setPen(QColor::fromRgb(m_labelcolor));
-    p.drawText(r, Qt::AlignCenter, text());
-}
-
-// ---- HallCalloutButton -------------------------------------------------------------------
-
-namespace {
-
-class DropDownFrame final : public QWidget {
-public:
-    DropDownFrame(QWidget* parent, double scale)
-        : QWidget(parent)
-        , m_scale(scale) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double s = m_scale;
-        const double arrow = 8 * s;
-        const QRectF body = QRectF(rect()).adjusted(4 * s, arrow, -4 * s, -6 * s);
-        for (int i = 4; i >= 1; --i) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(20, 30, 60, 10));
-            p.drawRoundedRect(body.adjusted(-i, -i + 2, i, i + 2), 10 * s + i, 10 * s + i);
-        }
-        QPainterPath path;
-        path.addRoundedRect(body, 10 * s, 10 * s);
-        QPolygonF tip({QPointF(body.left() + 26 * s, body.top() + 1),
-                       QPointF(body.left() + 26 * s + arrow, body.top() - arrow),
-                       QPointF(body.left() + 26 * s + 2 * arrow, body.top() + 1)});
-        path.addPolygon(tip);
-        p.setBrush(Qt::white);
-        p.drawPath(path.simplified());
-    }
-
-private:
-    double m_scale;
-};
-
-} // namespace
-
-HallCalloutButton::HallCalloutButton(QWidget* parent, double scale)
-    : QAbstractButton(parent)
-    , m_scale(scale) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (isDropDownOpen())
-            closeDropDown();
-        else
-            openDropDown();
-    });
-}
-
-HallCalloutButton::~HallCalloutButton() {
-    qApp->removeEventFilter(this);
-    delete m_dropDown;
-}
-
-void HallCalloutButton::setCalloutContent(QWidget* content) {
-    m_content = content;
-    if (m_content)
-        m_content->hide();
-}
-
-bool HallCalloutButton::isDropDownOpen() const {
-    return m_dropDown && m_dropDown->isVisible();
-}
-
-void HallCalloutButton::openDropDown() {
-    if (isDropDownOpen() || !m_content)
-        return;
-    QWidget* host = window();
-    if (!m_dropDown) {
-        m_dropDown = new DropDownFrame(host, m_scale);
-        m_content->setParent(m_dropDown);
-    }
-    const double s = m_scale;
-    const QSize content = m_content->sizeHint().expandedTo(QSize(width(), 0));
-    const int w = content.width() + static_cast<int>(8 * s);
-    const int h = content.height() + static_cast<int>(14 * s);
-    const QPoint at = mapTo(host, QPoint(0, height() + static_cast<int>(2 * s)));
-    m_dropDown->setGeometry(at.x() - static_cast<int>(4 * s), at.y(), w, h);
-    m_content->setGeometry(static_cast<int>(4 * s), static_cast<int>(10 * s), content.width(),
-                           content.height() - static_cast<int>(4 * s));
-    m_content->show();
-    m_dropDown->show();
-    m_dropDown->raise();
-    qApp->installEventFilter(this);
-    update();
-    Q_EMIT dropDownOpened();
-}
-
-void HallCalloutButton::closeDropDown() {
-    if (!isDropDownOpen())
-        return;
-    qApp->removeEventFilter(this);
-    m_dropDown->hide();
-    update();
-    Q_EMIT dropDownClosed();
-}
-
-bool HallCalloutButton::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && isDropDownOpen()) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        const bool inside = w && (w == m_dropDown || m_dropDown->isAncestorOf(w) || w == this);
-        if (!inside)
-            closeDropDown();
-    }
-    return QAbstractButton::eventFilter(watched, event);
-}
-
-void HallCalloutButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = m_scale;
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const bool open = isDropDownOpen();
-    p.setPen(QPen(QColor(255, 255, 255, open ? 200 : 110), 1));
-    p.setBrush(QColor(255, 255, 255, open || isDown() ? 46 : 22));
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    // A location pin, the city, and the drop-down chevron.
-    const double pin = r.height() * 0.42;
-    const QRectF pinRect(r.left() + 12 * s, r.center().y() - pin * 0.55, pin * 0.8, pin);
-    QPainterPath pinPath;
-    pinPath.moveTo(pinRect.center().x(), pinRect.bottom());
-    pinPath.cubicTo(pinRect.left() - pin * 0.1, pinRect.top() + pin * 0.55, pinRect.left(),
-                    pinRect.top(), pinRect.center().x(), pinRect.top());
-    pinPath.cubicTo(pinRect.right(), pinRect.top(), pinRect.right() + pin * 0.1,
-                    pinRect.top() + pin * 0.55, pinRect.center().x(), pinRect.bottom());
-    p.setPen(Qt::NoPen);
-    p.setBrush(hallart::kAccent);
-    p.drawPath(pinPath);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(pinRect.center().x(), pinRect.top() + pin * 0.36), pin * 0.13,
-                  pin * 0.13);
-    QFont f = font();
-    f.setPixelSize(std::max(8, static_cast<int>(14 * s)));
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    const QRectF textRect(pinRect.right() + 7 * s, r.top(), r.width() - pin - 44 * s, r.height());
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(f).elidedText(text(), Qt::ElideRight, textRect.width()));
-    const double cx = r.right() - 15 * s;
-    const double cy = r.center().y();
-    p.setPen(QPen(QColor(255, 255, 255, 210), std::max(1.2, 1.8 * s), Qt::SolidLine, Qt::RoundCap,
-                  Qt::RoundJoin));
-    const double d = 4 * s * (open ? -1 : 1);
-    p.drawPolyline(QPolygonF({QPointF(cx - 4 * s, cy - d / 2), QPointF(cx, cy + d / 2),
-                              QPointF(cx + 4 * s, cy - d / 2)}));
+void hallcontrols::dress(CustomImageButton* button, Face face, bool primary) {
+    const QString base = face == Face::Bar ? QStringLiteral(":/hall/bar_button")
+                                           : QStringLiteral(":/hall/dialog_button");
+    const QString kind = primary ? QStringLiteral("_primary") : QString();
+    button->setImage(base + kind + QStringLiteral("_up.svg"));
+    button->setSelectimage(base + kind + QStringLiteral("_down.svg"));
+    const bool dark = face == Face::Bar || primary;
+    button->setLabelcolor(dark ? 0xFFFFFF : 0x4A5470);
+    button->setLabeldowncolor(dark ? 0xFFF2C4 : 0x232A3D);
+    button->setFontSize(face == Face::Bar ? 14 : 16);
+    button->setCursor(Qt::PointingHandCursor);
 }
 
 // ---- HallActionToggle --------------------------------------------------------------------
@@ -247,12 +65,12 @@ void HallActionToggle::paintEvent(QPaintEvent*) {
 
 HallExitQuestion::HallExitQuestion(QWidget* parent)
     : QWidget(parent)
-    , m_confirm(new HallImageButton(this))
-    , m_cancel(new HallImageButton(this)) {
+    , m_confirm(new CustomImageButton(this, 1))
+    , m_cancel(new CustomImageButton(this, 1)) {
     m_confirm->setText(QStringLiteral("确定"));
-    m_confirm->setPrimary(true);
+    hallcontrols::dress(m_confirm, hallcontrols::Face::Dialog, true);
     m_cancel->setText(QStringLiteral("取消"));
-    m_cancel->setLabelcolor(0x4a5470);
+    hallcontrols::dress(m_cancel, hallcontrols::Face::Dialog, false);
     connect(m_confirm, &QAbstractButton::clicked, this, [this] {
         if (m_handler)
             m_handler(true);
@@ -287,6 +105,7 @@ void HallExitQuestion::paintEvent(QPaintEvent*) {
     QPainterPath head;
     head.addRoundedRect(QRectF(r.left(), r.top(), r.width(), 56), 16, 16);
     head.addRect(QRectF(r.left(), r.top() + 30, r.width(), 26));
+    head.setFillRule(Qt::WindingFill);
     QLinearGradient g(r.topLeft(), r.topRight());
     g.setColorAt(0, hallart::kNavy);
     g.setColorAt(1, hallart::kNavyLight);

@@ -7,59 +7,20 @@
 
 #include <functional>
 
-// The hall's top-bar controls: a label button, the city button with its anchored drop-down, the
-// action-bar toggle and the exit question. They keep the calls of the app's shared controls,
-// which the hall moves to once they are in.
+class CustomImageButton;
 
-// A rounded label button for the dark top bar.
-class HallImageButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit HallImageButton(QWidget* parent = nullptr, double scale = 1);
-    void setLabelcolor(quint32 rgb);
-    void setFontSize(quint32 size);
-    // Drawn filled in the accent colour.
-    void setPrimary(bool primary);
+// The hall's own controls: the action-bar toggle and the exit question, and the faces its
+// picture buttons wear.
+namespace hallcontrols {
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    double m_scale;
-    quint32 m_labelcolor = 0xFFFFFF;
-    quint32 m_fontSize = 14;
-    bool m_primary = false;
+enum class Face {
+    Bar,    // on the dark top bar
+    Dialog, // on a light panel
 };
+// Gives the button the hall's pictures for its face; primary is the filled accent face.
+void dress(CustomImageButton* button, Face face, bool primary);
 
-// The city button: shows the current choice; a tap opens its drop-down below it, an overlay on
-// the window (not a window of its own) holding the content. A tap outside the drop-down or
-// closeDropDown() closes it.
-class HallCalloutButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit HallCalloutButton(QWidget* parent = nullptr, double scale = 1);
-    ~HallCalloutButton() override;
-
-    void setCalloutContent(QWidget* content);
-    [[nodiscard]] QWidget* calloutContent() const { return m_content; }
-    void openDropDown();
-    void closeDropDown();
-    [[nodiscard]] bool isDropDownOpen() const;
-    [[nodiscard]] QWidget* dropDown() const { return m_dropDown; }
-
-Q_SIGNALS:
-    void dropDownOpened();
-    void dropDownClosed();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    double m_scale;
-    QPointer<QWidget> m_content;
-    QPointer<QWidget> m_dropDown;
-};
+} // namespace hallcontrols
 
 // The action-bar toggle: each tap flips it and publishes ActionControlEvent (up first).
 class HallActionToggle : public QAbstractButton {
@@ -86,8 +47,8 @@ public:
     explicit HallExitQuestion(QWidget* parent = nullptr);
     void setup(const QString& text, Handler handler);
     [[nodiscard]] QString tips() const { return m_tips; }
-    [[nodiscard]] QAbstractButton* confirmButton() const { return m_confirm; }
-    [[nodiscard]] QAbstractButton* cancelButton() const { return m_cancel; }
+    [[nodiscard]] CustomImageButton* confirmButton() const { return m_confirm; }
+    [[nodiscard]] CustomImageButton* cancelButton() const { return m_cancel; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,6 +57,6 @@ protected:
 private:
     QString m_tips = QStringLiteral("您确认要退出吗");
     Handler m_handler;
-    HallImageButton* m_confirm;
-    HallImageButton* m_cancel;
+    CustomImageButton* m_confirm;
+    CustomImageButton* m_cancel;
 };

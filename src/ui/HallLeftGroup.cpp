@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setOpacity(0.55);
-        const double w = 120 * scale;
+        const double w = 136 * scale;
         const double h = 30 * scale;
         hallart::drawLogo(p, QRectF((width() - w) / 2, height() * 0.38, w, h), false);
     }

@@ -35,10 +35,13 @@ uint32_t& keptSortID() {
     return value;
 }
 
+bool present(const Json& v) {
+    return !v.is_discarded() && !v.is_null();
+}
+
 const Json& dataOrTop(const Json& answer, const char* key) {
-    const Json& data = json::field(answer, "Data");
-    const Json& inData = json::field(data, key);
-    return inData.is_null() ? json::field(answer, key) : inData;
+    const Json& inData = json::field(json::field(answer, "Data"), key);
+    return present(inData) ? inData : json::field(answer, key);
 }
 
 // The pane's background and the title's accent bar.
@@ -74,6 +77,68 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     }
+};
+
+// The tap-to-retry mark: a circular arrow.
+class RetryMark final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double side = std::min(width(), height());
+        const double pen = std::max(1.5, side * 0.12);
+        const QRectF ring = QRectF((width() - side) / 2, (height() - side) / 2, side, side)
+                                .adjusted(pen, pen, -pen, -pen);
+        p.setPen(QPen(hallart::kAccent, pen, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(ring, 60 * 16, 290 * 16);
+        // The arrow head at the arc's open end.
+        const QPointF tip(ring.center().x() + ring.width() / 2 * std::cos(M_PI / 3),
+                          ring.center().y() - ring.height() / 2 * std::sin(M_PI / 3));
+        const double a = side * 0.28;
+        p.setPen(Qt::NoPen);
+        p.setBrush(hallart::kAccent);
+        p.drawPolygon(
+            QPolygonF({tip + QPointF(a * 0.9, -a * 0.2), tip + QPointF(-a * 0.3, -a * 0.75),
+                       tip + QPointF(-a * 0.1, a * 0.6)}));
+    }
+};
+
+// What an empty list shows: a microphone in a soft disc over one line of text.
+class EmptyHint final : public QWidget {
+public:
+    EmptyHint(QWidget* parent, double scale)
+        : QWidget(parent)
+        , m_scale(scale) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double s = m_scale;
+        const double disc = 76 * s;
+        const QRectF circle((width() - disc) / 2, 0, disc, disc);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xff, 0x4f, 0x7b, 28));
+        p.drawEllipse(circle);
+        hallart::drawMicIcon(p,
+                             circle.adjusted(disc * 0.28, disc * 0.22, -disc * 0.28, -disc * 0.22),
+                             hallart::kAccent);
+        QFont f = font();
+        f.setPixelSize(std::max(9, static_cast<int>(15 * s)));
+        p.setFont(f);
+        p.setPen(hallart::kInkSoft);
+        p.drawText(QRectF(0, disc + 10 * s, width(), height() - disc - 10 * s),
+                   Qt::AlignHCenter | Qt::AlignTop, HallRightGroup::kEmptyText);
+    }
+
+private:
+    double m_scale;
 };
 
 } // namespace
@@ -124,12 +189,18 @@ HallRightGroup::HallRightGroup(QWidget* parent)
     contextScroll->viewport()->installEventFilter(this);
     roomDataGroup->installEventFilter(this);
 
+    m_emptyHint = new EmptyHint(this, s);
+    m_emptyHint->hide();
+
     statusGroup = new StatusPill(this);
     auto* statusRow = new QHBoxLayout(statusGroup);
     statusRow->setContentsMargins(static_cast<int>(18 * s), 0, static_cast<int>(18 * s), 0);
     statusRow->setSpacing(static_cast<int>(10 * s));
     statusbusy = new BusyIndicator(statusGroup, hallart::kAccent);
     statusbusy->setFixedSize(static_cast<int>(22 * s), static_cast<int>(22 * s));
+    m_retryMark = new RetryMark(statusGroup);
+    m_retryMark->setFixedSize(static_cast<int>(20 * s), static_cast<int>(20 * s));
+    m_retryMark->hide();
     requestLabel = new QLabel(statusGroup);
     requestLabel->setTextFormat(Qt::PlainText);
     QFont sf = requestLabel->font();
@@ -138,6 +209,7 @@ HallRightGroup::HallRightGroup(QWidget* parent)
     requestLabel->setStyleSheet(QStringLiteral("color:#4a5470;"));
     statusRow->addStretch(1);
     statusRow->addWidget(statusbusy);
+    statusRow->addWidget(m_retryMark);
     statusRow->addWidget(requestLabel);
     statusRow->addStretch(1);
 
@@ -207,6 +279,10 @@ bool HallRightGroup::isGridShown() const {
     return !contextScroll->isHidden() && !titleContext->isHidden();
 }
 
+bool HallRightGroup::isEmptyShown() const {
+    return !m_emptyHint->isHidden();
+}
+
 bool HallRightGroup::isScrollEnabled() const {
     return contextScroll->isEnabled();
 }
@@ -215,6 +291,7 @@ bool HallRightGroup::isScrollEnabled() const {
 
 void HallRightGroup::listen() {
     stopListening();
+    m_listening = true;
     HallItemSelectEvent::hallItemSelectDispatcher().listen<HallItemSelectEvent>(
         HallItemSelectEvent::HALLITEMSELECT_EVENT, this,
         [this](HallItemSelectEvent& e) { hallItemSelectHandle(e); });
@@ -231,6 +308,7 @@ void HallRightGroup::listen() {
 }
 
 void HallRightGroup::stopListening() {
+    m_listening = false;
     HallItemSelectEvent::hallItemSelectDispatcher().removeOwner(this);
     RoomLoginEvent::roomLoginDispatcher().removeOwner(this);
     ReleaseEvent::releaseDispatcher().removeOwner(this);
@@ -350,7 +428,7 @@ void HallRightGroup::hallCompleteHandler(const WebApiRequest::Result& r) {
     const Json& list = json::field(json::field(r.answer, "Data"), "room_list");
     if (list.is_array()) {
         const Json& title = dataOrTop(r.answer, "title");
-        if (!title.is_null())
+        if (present(title))
             _title = toText(title);
         _curPage = toU32(dataOrTop(r.answer, "curPage"));
         _lastPage = toU32(dataOrTop(r.answer, "lastPage"));
@@ -406,6 +484,7 @@ void HallRightGroup::setGridShown(bool shown) {
 void HallRightGroup::setStatus(bool shown, bool busy, const QString& text) {
     requestLabel->setText(text);
     statusbusy->setVisible(busy);
+    m_retryMark->setVisible(!busy && text == kErrorText);
     statusGroup->setVisible(shown);
     const double s = m_scale;
     const int w = static_cast<int>(260 * s);
@@ -415,6 +494,20 @@ void HallRightGroup::setStatus(bool shown, bool busy, const QString& text) {
     const int y = filled ? height() - h - static_cast<int>(16 * s) : (height() - h) / 2;
     statusGroup->setGeometry((width() - w) / 2, std::max(0, y), w, h);
     statusGroup->raise();
+    updateEmptyHint();
+}
+
+void HallRightGroup::updateEmptyHint() {
+    const bool empty =
+        _hallRoomArray->length() == 0 && !contextScroll->isHidden() && statusGroup->isHidden();
+    if (empty) {
+        const QRect area = contextScroll->geometry();
+        const int w = static_cast<int>(260 * m_scale);
+        const int h = static_cast<int>(120 * m_scale);
+        m_emptyHint->setGeometry(area.center().x() - w / 2, area.top() + (area.height() - h) / 3, w,
+                                 h);
+    }
+    m_emptyHint->setVisible(empty);
 }
 
 void HallRightGroup::updateTitle() {
@@ -467,7 +560,10 @@ void HallRightGroup::layoutTiles() {
                                std::max(0, width() - 2 * margin + static_cast<int>(8 * s)),
                                std::max(0, height() - scrollTop));
     const int gap = static_cast<int>(14 * s);
-    const int inner = contextScroll->viewport()->width() - static_cast<int>(8 * s);
+    // Room for the scroll bar whether it shows or not, so no tile ever sits under it.
+    const int inner = contextScroll->width() -
+                      contextScroll->verticalScrollBar()->sizeHint().width() -
+                      static_cast<int>(8 * s);
     const int minTile = static_cast<int>(168 * s);
     const int cols = std::max(1, (inner + gap) / (minTile + gap));
     const int tileW = std::max(1, (inner - gap * (cols - 1)) / cols);
@@ -504,9 +600,17 @@ bool HallRightGroup::eventFilter(QObject* watched, QEvent* event) {
         if (_bScroll) {
             _bScroll = false;
             const QScrollBar* bar = contextScroll->verticalScrollBar();
-            // Qt never scrolls past the end, so being at it counts as pulling past it.
+            // Qt never scrolls past the end, so being at it counts as pulling past it. The page
+            // is asked once the release has reached the tile under it: disabling the scroller
+            // now would swallow the tile's tap.
             if (bar->value() >= bar->maximum())
-                getRoomList();
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (m_listening)
+                            getRoomList();
+                    },
+                    Qt::QueuedConnection);
         }
         break;
     default:

@@ -61,6 +61,8 @@ public:
     [[nodiscard]] bool isStatusShown() const;
     [[nodiscard]] bool isBusyShown() const;
     [[nodiscard]] bool isGridShown() const;
+    // The shown list has no rooms and nothing is loading or failed.
+    [[nodiscard]] bool isEmptyShown() const;
     [[nodiscard]] bool isScrollEnabled() const;
     [[nodiscard]] bool isRequestRunning() const { return m_request.isRunning(); }
     [[nodiscard]] std::vector<HallRightGroupInnerClass0*> tiles() const { return m_tiles; }
@@ -73,6 +75,7 @@ public:
     static inline const QString kErrorText = QStringLiteral("获取失败,请点此重新获取");
     static inline const QString kDefaultTitle = QStringLiteral("热门房间");
     static inline const QString kFavouritesTitle = QStringLiteral("收藏的房间");
+    static inline const QString kEmptyText = QStringLiteral("这里还没有房间");
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +98,7 @@ private:
     void syncTiles();
     void layoutTiles();
     void updateTitle();
+    void updateEmptyHint();
 
     std::shared_ptr<ObservableList<RoomObject>> _hallRoomArray;
     std::vector<uint32_t> _roomVector;
@@ -103,6 +107,7 @@ private:
     uint32_t _sortID = 0;
     QString _title = kDefaultTitle;
     bool _bScroll = false;
+    bool m_listening = false;
 
     double m_scale = 1;
     std::unique_ptr<Timer> m_startTimer;
@@ -114,7 +119,9 @@ private:
     QWidget* statusGroup = nullptr;
     QLabel* requestLabel = nullptr;
     BusyIndicator* statusbusy = nullptr;
+    QWidget* m_retryMark = nullptr;
     QScrollArea* contextScroll = nullptr;
     QWidget* roomDataGroup = nullptr;
+    QWidget* m_emptyHint = nullptr;
     std::vector<HallRightGroupInnerClass0*> m_tiles;
 };

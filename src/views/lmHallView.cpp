@@ -4,6 +4,8 @@
 #include "chat/model/HallObject.h"
 #include "chat/model/MyInfo.h"
 #include "chat/model/SiteInfo.h"
+#include "component/CustomCalloutButton.h"
+#include "component/CustomImageButton.h"
 #include "event/ActionControlEvent.h"
 #include "event/HallIOErrorEvent.h"
 #include "event/NotifyEvent.h"
@@ -66,13 +68,15 @@ lmHallView::lmHallView(QWidget* parent)
     bar->scale = s;
     m_actionBar = bar;
 
-    m_siteListCallout = new HallCalloutButton(m_actionBar, s);
+    m_siteListCallout = new CustomCalloutButton(m_actionBar, s);
+    m_siteListCallout->setChromeColor(hallart::kNavyLight.lighter(125));
+    m_siteListCallout->setColor(Qt::white);
     m_siteListPanel = new SiteListPanel();
     m_siteListCallout->setCalloutContent(m_siteListPanel);
     m_siteListCallout->hide();
-    connect(m_siteListCallout, &HallCalloutButton::dropDownOpened, this,
+    connect(m_siteListCallout, &CustomCalloutButton::dropDownOpened, this,
             [this] { onSiteListCalloutClick(true); });
-    connect(m_siteListCallout, &HallCalloutButton::dropDownClosed, this,
+    connect(m_siteListCallout, &CustomCalloutButton::dropDownClosed, this,
             [this] { onSiteListCalloutClick(false); });
 
     m_userLabel = new QLabel(m_actionBar);
@@ -84,9 +88,9 @@ lmHallView::lmHallView(QWidget* parent)
     m_userLabel->setStyleSheet(QStringLiteral("color:#dfe5f5;"));
 
     auto makeButton = [&](const QString& text, bool primary) {
-        auto* b = new HallImageButton(m_actionBar, s);
+        auto* b = new CustomImageButton(m_actionBar, s);
         b->setText(text);
-        b->setPrimary(primary);
+        hallcontrols::dress(b, hallcontrols::Face::Bar, primary);
         return b;
     };
     m_btLogin = makeButton(kLogIn, true);
@@ -172,8 +176,7 @@ void lmHallView::completeHandle() {
         me._bVisitor = user->isGuest;
         chat.setUserLoginStatus(true);
     }
-    m_btLogin->setText(chat.userLoginStatus() ? kLogOut : kLogIn);
-    m_btLogin->setPrimary(!chat.userLoginStatus());
+    showLoginState(chat.userLoginStatus());
     if (chat.myInfo()._Uin > 0)
         setUserName(chat.myInfo()._Nick);
     const QVariant& d = data();
@@ -194,6 +197,7 @@ void lmHallView::init() {
         ServiceExtension::getInstance().checkArea(city);
         m_siteListCallout->setText(city);
         m_siteListCallout->show();
+        layoutBar();
     }
     // The veil: below the bar, as wide as the longer side and as high as the shorter one
     // less the bar.
@@ -276,6 +280,7 @@ void lmHallView::onSiteEventHandler(const SiteEvent& e) {
     if (e.type() == SiteEvent::SITE_INFO_LOADED) {
         const QString city = chat.siteInfo()._city_name;
         m_siteListCallout->show();
+        layoutBar();
         m_siteListCallout->setText(city);
         m_siteListCallout->update();
         ServiceExtension::getInstance().checkArea(city);
@@ -326,6 +331,12 @@ void lmHallView::setUserName(const QString& name) {
         fm.elidedText(name, Qt::ElideRight, static_cast<int>(USERNAME_WIDTH * _scaleUI)));
 }
 
+void lmHallView::showLoginState(bool signedIn) {
+    m_btLogin->setText(signedIn ? kLogOut : kLogIn);
+    // Signing in is what the bar invites; signing out is just another choice.
+    hallcontrols::dress(m_btLogin, hallcontrols::Face::Bar, !signedIn);
+}
+
 void lmHallView::publishRelease() {
     ReleaseEvent e(ReleaseEvent::RELEASE_EVENT);
     ReleaseEvent::releaseDispatcher().dispatchEvent(e);
@@ -354,8 +365,7 @@ void lmHallView::loginBTHandle() {
     chat.myInfo().release();
     chat.setUserLoginStatus(false);
     setUserName(kGuestName);
-    m_btLogin->setText(kLogIn);
-    m_btLogin->setPrimary(true);
+    showLoginState(false);
     StoredUser::remove();
 }
 
@@ -477,8 +487,11 @@ void lmHallView::layoutBar() {
     place(m_btLogin, TITLE_BT_WIDTH - 16);
     place(m_userLabel, USERNAME_WIDTH);
     const int verW = static_cast<int>(54 * s);
-    verLable->setGeometry(m_siteListCallout->geometry().right() + static_cast<int>(12 * s), 0, verW,
-                          row);
+    // Beside the city once there is one, else beside the logo.
+    const int verX = m_siteListCallout->isHidden()
+                         ? static_cast<int>((LOGO_X + LOGO_WIDTH + 10) * s)
+                         : m_siteListCallout->geometry().right() + static_cast<int>(12 * s);
+    verLable->setGeometry(verX, 0, verW, row);
     verLable->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int menuW = static_cast<int>(MENU_WIDTH * s);
     m_leftView->setGeometry(0, barH, menuW, std::max(0, height() - barH));

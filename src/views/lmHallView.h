@@ -5,10 +5,10 @@
 #include <QPointer>
 #include <QString>
 
+class CustomCalloutButton;
+class CustomImageButton;
 class HallActionToggle;
-class HallCalloutButton;
 class HallExitQuestion;
-class HallImageButton;
 class HallLeftGroup;
 class HallRightGroup;
 class QGraphicsOpacityEffect;
@@ -39,7 +39,7 @@ public:
 
     // Top-bar metrics in design units.
     static constexpr int LOGO_X = 20;
-    static constexpr int LOGO_WIDTH = 102;
+    static constexpr int LOGO_WIDTH = 118;
     static constexpr int LOGO_HEIGHT = 28;
     static constexpr int TITLE_BT_X = 20;
     static constexpr int TITLE_BT_WIDTH = 80;
@@ -60,10 +60,10 @@ public:
     [[nodiscard]] HallLeftGroup* leftView() const { return m_leftView; }
     [[nodiscard]] HallRightGroup* rightView() const { return m_rightView; }
     [[nodiscard]] SiteListPanel* siteListPanel() const { return m_siteListPanel; }
-    [[nodiscard]] HallCalloutButton* siteListCallout() const { return m_siteListCallout; }
-    [[nodiscard]] HallImageButton* btLogin() const { return m_btLogin; }
-    [[nodiscard]] HallImageButton* btReg() const { return m_btReg; }
-    [[nodiscard]] HallImageButton* btHelp() const { return m_btHelp; }
+    [[nodiscard]] CustomCalloutButton* siteListCallout() const { return m_siteListCallout; }
+    [[nodiscard]] CustomImageButton* btLogin() const { return m_btLogin; }
+    [[nodiscard]] CustomImageButton* btReg() const { return m_btReg; }
+    [[nodiscard]] CustomImageButton* btHelp() const { return m_btHelp; }
     [[nodiscard]] HallActionToggle* actionToggle() const { return m_actionToggle; }
     [[nodiscard]] QWidget* actionBar() const { return m_actionBar; }
     [[nodiscard]] QWidget* door() const { return m_door; }
@@ -110,6 +110,7 @@ private:
     void publishRelease();
     void showNotices();
     void setUserName(const QString& name);
+    void showLoginState(bool signedIn);
 
     QString _userName = kGuestName;
     QString _verString;
@@ -123,11 +124,11 @@ private:
     QWidget* m_actionBar = nullptr;
     QLabel* m_userLabel = nullptr;
     QLabel* verLable = nullptr;
-    HallImageButton* m_btLogin = nullptr;
-    HallImageButton* m_btReg = nullptr;
-    HallImageButton* m_btHelp = nullptr;
-    HallImageButton* m_btExit = nullptr;
-    HallCalloutButton* m_siteListCallout = nullptr;
+    CustomImageButton* m_btLogin = nullptr;
+    CustomImageButton* m_btReg = nullptr;
+    CustomImageButton* m_btHelp = nullptr;
+    CustomImageButton* m_btExit = nullptr;
+    CustomCalloutButton* m_siteListCallout = nullptr;
     SiteListPanel* m_siteListPanel = nullptr;
     HallActionToggle* m_actionToggle = nullptr;
     HallLeftGroup* m_leftView = nullptr;

@@ -137,11 +137,18 @@ protected:
         server.waitFor([] { return false; }, ms);
     }
 
-    [[nodiscard]] std::vector<QString> nativeCalls(const QString& function) const {
+    // The areas reported with checkArea, in order.
+    [[nodiscard]] std::vector<QString> areas() const {
         std::vector<QString> out;
-        for (const auto& c : native->callsOf(function))
-            out.push_back(c.args.isEmpty() ? QString() : c.args.front().toString());
+        for (const auto& c : native->callsOf(QStringLiteral("checkArea"))) {
+            const auto v = json::parse(c.args.isEmpty() ? QString() : c.args.front().toString());
+            out.push_back(v ? toText(*v, "hall_area") : QString());
+        }
         return out;
+    }
+    // The requests to the web APIs (pictures left out).
+    [[nodiscard]] int apiRequests() const {
+        return static_cast<int>(records(kRegions).size() + records(kRooms).size());
     }
 
     // A room list answer with rooms numbered from..to.

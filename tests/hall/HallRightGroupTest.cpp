@@ -51,6 +51,7 @@ protected:
             grid->scroller()->verticalScrollBar()->maximum());
         QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
     }
     std::vector<uint32_t> shownIds() const {
         std::vector<uint32_t> out;
@@ -92,6 +93,9 @@ TEST_F(GridTest, KnownRegionLoadsItsFirstListAndPagesOnWithSortZero) {
     pull();
     ASSERT_TRUE(server.waitFor([&] { return grid->rooms().length() == 12; }));
     EXPECT_EQ(records(kRooms)[1], value(R"({"Tag":"RoomsList","sortID":0,"page":2,"num":10})"));
+    // A page without a title keeps the one shown.
+    EXPECT_EQ(grid->title(), QString("热门推荐"));
+    EXPECT_EQ(ktv_Chat::getInstance().hallInfoObject()._currentTitle.get(), QString("热门推荐"));
 }
 
 TEST_F(GridTest, CategoryPagesUntilTheLastPageAndThenAsksNothing) {
