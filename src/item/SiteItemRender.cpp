@@ -4,11 +4,10 @@
 #include "platform/ui/Stage.h"
 #include "ui/HallArt.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 SiteItemRender::SiteItemRender(SiteItemPtr data, int index, QWidget* parent)
-    : QWidget(parent)
+    : ListItemRenderer(parent)
     , m_data(std::move(data))
     , m_index(index) {
     _scaleUI = stage::scale();
@@ -17,6 +16,7 @@ SiteItemRender::SiteItemRender(SiteItemPtr data, int index, QWidget* parent)
     setFixedHeight(static_cast<int>(36 * _scaleUI));
     if (m_data)
         m_data->subscribe(this, [this](const PropertyChange&) { update(); });
+    connect(this, &ListItemRenderer::clicked, this, &SiteItemRender::tap);
 }
 
 QSize SiteItemRender::sizeHint() const {
@@ -30,22 +30,6 @@ void SiteItemRender::tap() {
     SiteEvent::dispatcher().dispatchEvent(e);
 }
 
-void SiteItemRender::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        m_down = true;
-        update();
-    }
-}
-
-void SiteItemRender::mouseReleaseEvent(QMouseEvent* event) {
-    const bool wasDown = m_down;
-    m_down = false;
-    update();
-    if (event->button() == Qt::LeftButton && wasDown &&
-        rect().contains(event->position().toPoint()))
-        tap();
-}
-
 void SiteItemRender::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -54,7 +38,7 @@ void SiteItemRender::paintEvent(QPaintEvent*) {
     const double s = _scaleUI;
     const bool selected = m_data && m_data->isSelected;
     const QRectF r = QRectF(rect()).adjusted(4 * s, 2 * s, -4 * s, -2 * s);
-    if (selected || m_down || underMouse()) {
+    if (selected || isDown() || underMouse()) {
         p.setPen(Qt::NoPen);
         p.setBrush(selected ? QColor(0xff, 0xec, 0xf1) : QColor(0xf2, 0xf4, 0xf8));
         p.drawRoundedRect(r, 6 * s, 6 * s);

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "component/TitledListSection.h"
 #include "model/SiteItem.h"
-
-#include <QWidget>
 
 // A row of the city picker: the city's name, and a check mark while it is the current city.
 // The whole row takes taps: it sends SITE_LIST_CLICK with the row's domain, name and index.
-class SiteItemRender final : public QWidget {
+class SiteItemRender final : public ListItemRenderer {
     Q_OBJECT
 public:
     SiteItemRender(SiteItemPtr data, int index, QWidget* parent = nullptr);
@@ -20,12 +19,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     SiteItemPtr m_data;
     int m_index;
     double _scaleUI = 1;
-    bool m_down = false;
 };

@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,31 @@ void drawSpinner(QPainter& p, const QRectF& r, int step, const QColor& c) {
                    QPointF(std::sin(a) * s * 0.44, -std::cos(a) * s * 0.44));
     }
     p.restore();
+}
+
+void Painted::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_paint)
+        m_paint(p, *this);
+}
+
+QScrollArea* makeScroller(QWidget* parent, int barWidth, bool widgetResizable) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(widgetResizable);
+    scroll->setStyleSheet(
+        QStringLiteral(
+            "QScrollArea{background:transparent;} "
+            "QScrollArea>QWidget>QWidget{background:transparent;}"
+            "QScrollBar:vertical{background:transparent;width:%1px;margin:4px 0;}"
+            "QScrollBar::handle:vertical{background:#c8cedb;border-radius:%2px;min-height:24px;}"
+            "QScrollBar::add-line,QScrollBar::sub-line{height:0;}"
+            "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}")
+            .arg(barWidth)
+            .arg(barWidth / 2));
+    return scroll;
 }
 
 } // namespace hallart

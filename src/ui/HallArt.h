@@ -2,8 +2,12 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QWidget>
+
+#include <functional>
 
 class QPainter;
+class QScrollArea;
 
 // The hall's own drawn pictures and colours: the logo, the default room cover, the small icons
 // of the tiles and the busy indicator. Everything is drawn with QPainter at any size.
@@ -29,5 +33,23 @@ void drawUserIcon(QPainter& p, const QRectF& r, const QColor& c);
 void drawMicIcon(QPainter& p, const QRectF& r, const QColor& c);
 // Twelve spokes, the brightest at step (0..11).
 void drawSpinner(QPainter& p, const QRectF& r, int step, const QColor& c);
+
+// A widget whose whole look is one drawing function, for the hall's plain painted parts.
+class Painted final : public QWidget {
+public:
+    using Paint = std::function<void(QPainter&, const QWidget&)>;
+    Painted(QWidget* parent, Paint paint)
+        : QWidget(parent)
+        , m_paint(std::move(paint)) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Paint m_paint;
+};
+
+// A vertical scroller with a thin bar of barWidth pixels, see-through around its content.
+[[nodiscard]] QScrollArea* makeScroller(QWidget* parent, int barWidth, bool widgetResizable);
 
 } // namespace hallart

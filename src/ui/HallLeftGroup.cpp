@@ -18,45 +18,21 @@
 
 #include <cmath>
 
-namespace {
-
-// The logo the empty menu shows while no site is known.
-class MenuLogo final : public QWidget {
-public:
-    using QWidget::QWidget;
-    double scale = 1;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setOpacity(0.55);
-        const double w = 136 * scale;
-        const double h = 30 * scale;
-        hallart::drawLogo(p, QRectF((width() - w) / 2, height() * 0.38, w, h), false);
-    }
-};
-
-} // namespace
-
 HallLeftGroup::HallLeftGroup(QWidget* parent)
     : QWidget(parent)
     , _listRecent(std::make_shared<ObservableList<ChildMenuObject>>()) {
     m_scale = stage::scale();
     _listRecent->addItem(std::make_shared<ChildMenuObject>(0, kFavouritesId, kFavourites, 0, 0, 0));
 
-    auto* logo = new MenuLogo(this);
-    logo->scale = m_scale;
-    itemLogo = logo;
+    // The logo the empty menu shows while no site is known.
+    itemLogo = new hallart::Painted(this, [s = m_scale](QPainter& p, const QWidget& w) {
+        p.setOpacity(0.55);
+        const double lw = 136 * s;
+        const double lh = 30 * s;
+        hallart::drawLogo(p, QRectF((w.width() - lw) / 2, w.height() * 0.38, lw, lh), false);
+    });
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"
-        "QScrollBar:vertical{background:transparent;width:4px;}"
-        "QScrollBar::handle:vertical{background:#d3d8e3;border-radius:2px;min-height:24px;}"
-        "QScrollBar::add-line,QScrollBar::sub-line{height:0;}"));
+    m_scroll = hallart::makeScroller(this, 4, true);
     m_listHost = new QWidget();
     listGroup = new QVBoxLayout(m_listHost);
     listGroup->setContentsMargins(0, static_cast<int>(6 * m_scale), 0, 0);

@@ -44,102 +44,58 @@ const Json& dataOrTop(const Json& answer, const char* key) {
     return present(inData) ? inData : json::field(answer, key);
 }
 
-// The pane's background and the title's accent bar.
-class TitleArea final : public QWidget {
-public:
-    using QWidget::QWidget;
-    double scale = 1;
+// The title's accent bar.
+void paintTitleArea(QPainter& p, const QWidget& w, double s) {
+    p.setPen(Qt::NoPen);
+    QLinearGradient g(0, 0, 0, w.height());
+    g.setColorAt(0, hallart::kAccent);
+    g.setColorAt(1, QColor(0xff, 0x9a, 0x4d));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0, w.height() * 0.22, 5 * s, w.height() * 0.56), 2.5 * s, 2.5 * s);
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, hallart::kAccent);
-        g.setColorAt(1, QColor(0xff, 0x9a, 0x4d));
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(0, height() * 0.22, 5 * scale, height() * 0.56), 2.5 * scale,
-                          2.5 * scale);
-    }
-};
-
-class StatusPill final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(hallart::kLine, 1));
-        p.setBrush(QColor(255, 255, 255, 240));
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    }
-};
+void paintStatusPill(QPainter& p, const QWidget& w) {
+    p.setPen(QPen(hallart::kLine, 1));
+    p.setBrush(QColor(255, 255, 255, 240));
+    const QRectF r = QRectF(w.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+}
 
 // The tap-to-retry mark: a circular arrow.
-class RetryMark final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double side = std::min(width(), height());
-        const double pen = std::max(1.5, side * 0.12);
-        const QRectF ring = QRectF((width() - side) / 2, (height() - side) / 2, side, side)
-                                .adjusted(pen, pen, -pen, -pen);
-        p.setPen(QPen(hallart::kAccent, pen, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(ring, 60 * 16, 290 * 16);
-        // The arrow head at the arc's open end.
-        const QPointF tip(ring.center().x() + ring.width() / 2 * std::cos(M_PI / 3),
-                          ring.center().y() - ring.height() / 2 * std::sin(M_PI / 3));
-        const double a = side * 0.28;
-        p.setPen(Qt::NoPen);
-        p.setBrush(hallart::kAccent);
-        p.drawPolygon(
-            QPolygonF({tip + QPointF(a * 0.9, -a * 0.2), tip + QPointF(-a * 0.3, -a * 0.75),
-                       tip + QPointF(-a * 0.1, a * 0.6)}));
-    }
-};
+void paintRetryMark(QPainter& p, const QWidget& w) {
+    const double side = std::min(w.width(), w.height());
+    const double pen = std::max(1.5, side * 0.12);
+    const QRectF ring = QRectF((w.width() - side) / 2, (w.height() - side) / 2, side, side)
+                            .adjusted(pen, pen, -pen, -pen);
+    p.setPen(QPen(hallart::kAccent, pen, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(ring, 60 * 16, 290 * 16);
+    // The arrow head at the arc's open end.
+    const QPointF tip(ring.center().x() + ring.width() / 2 * std::cos(M_PI / 3),
+                      ring.center().y() - ring.height() / 2 * std::sin(M_PI / 3));
+    const double a = side * 0.28;
+    p.setPen(Qt::NoPen);
+    p.setBrush(hallart::kAccent);
+    p.drawPolygon(QPolygonF({tip + QPointF(a * 0.9, -a * 0.2), tip + QPointF(-a * 0.3, -a * 0.75),
+                             tip + QPointF(-a * 0.1, a * 0.6)}));
+}
 
 // What an empty list shows: a microphone in a soft disc over one line of text.
-class EmptyHint final : public QWidget {
-public:
-    EmptyHint(QWidget* parent, double scale)
-        : QWidget(parent)
-        , m_scale(scale) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double s = m_scale;
-        const double disc = 76 * s;
-        const QRectF circle((width() - disc) / 2, 0, disc, disc);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xff, 0x4f, 0x7b, 28));
-        p.drawEllipse(circle);
-        hallart::drawMicIcon(p,
-                             circle.adjusted(disc * 0.28, disc * 0.22, -disc * 0.28, -disc * 0.22),
-                             hallart::kAccent);
-        QFont f = font();
-        f.setPixelSize(std::max(9, static_cast<int>(15 * s)));
-        p.setFont(f);
-        p.setPen(hallart::kInkSoft);
-        p.drawText(QRectF(0, disc + 10 * s, width(), height() - disc - 10 * s),
-                   Qt::AlignHCenter | Qt::AlignTop, HallRightGroup::kEmptyText);
-    }
-
-private:
-    double m_scale;
-};
+void paintEmptyHint(QPainter& p, const QWidget& w, double s) {
+    const double disc = 76 * s;
+    const QRectF circle((w.width() - disc) / 2, 0, disc, disc);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0x4f, 0x7b, 28));
+    p.drawEllipse(circle);
+    hallart::drawMicIcon(p, circle.adjusted(disc * 0.28, disc * 0.22, -disc * 0.28, -disc * 0.22),
+                         hallart::kAccent);
+    QFont f = w.font();
+    f.setPixelSize(std::max(9, static_cast<int>(15 * s)));
+    p.setFont(f);
+    p.setPen(hallart::kInkSoft);
+    p.drawText(QRectF(0, disc + 10 * s, w.width(), w.height() - disc - 10 * s),
+               Qt::AlignHCenter | Qt::AlignTop, HallRightGroup::kEmptyText);
+}
 
 } // namespace
 
@@ -153,9 +109,8 @@ HallRightGroup::HallRightGroup(QWidget* parent)
     pal.setColor(QPalette::Window, hallart::kPage);
     setPalette(pal);
 
-    auto* title = new TitleArea(this);
-    title->scale = s;
-    titleContext = title;
+    titleContext =
+        new hallart::Painted(this, [s](QPainter& p, const QWidget& w) { paintTitleArea(p, w, s); });
     auto* titleRow = new QHBoxLayout(titleContext);
     titleRow->setContentsMargins(static_cast<int>(14 * s), 0, 0, 0);
     titleRow->setSpacing(static_cast<int>(10 * s));
@@ -173,32 +128,25 @@ HallRightGroup::HallRightGroup(QWidget* parent)
     titleRow->addWidget(titleImag);
     titleRow->addWidget(m_titleLabel, 1);
 
-    contextScroll = new QScrollArea(this);
-    contextScroll->setFrameShape(QFrame::NoFrame);
-    contextScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    contextScroll->setWidgetResizable(false);
-    contextScroll->setStyleSheet(QStringLiteral(
-        "QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"
-        "QScrollBar:vertical{background:transparent;width:6px;margin:4px 0;}"
-        "QScrollBar::handle:vertical{background:#c5cbd8;border-radius:3px;min-height:30px;}"
-        "QScrollBar::add-line,QScrollBar::sub-line{height:0;}"
-        "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"));
+    contextScroll = hallart::makeScroller(this, 6, false);
     roomDataGroup = new QWidget();
     roomDataGroup->setAttribute(Qt::WA_TranslucentBackground);
     contextScroll->setWidget(roomDataGroup);
     contextScroll->viewport()->installEventFilter(this);
     roomDataGroup->installEventFilter(this);
 
-    m_emptyHint = new EmptyHint(this, s);
+    m_emptyHint =
+        new hallart::Painted(this, [s](QPainter& p, const QWidget& w) { paintEmptyHint(p, w, s); });
+    m_emptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_emptyHint->hide();
 
-    statusGroup = new StatusPill(this);
+    statusGroup = new hallart::Painted(this, paintStatusPill);
     auto* statusRow = new QHBoxLayout(statusGroup);
     statusRow->setContentsMargins(static_cast<int>(18 * s), 0, static_cast<int>(18 * s), 0);
     statusRow->setSpacing(static_cast<int>(10 * s));
     statusbusy = new BusyIndicator(statusGroup, hallart::kAccent);
     statusbusy->setFixedSize(static_cast<int>(22 * s), static_cast<int>(22 * s));
-    m_retryMark = new RetryMark(statusGroup);
+    m_retryMark = new hallart::Painted(statusGroup, paintRetryMark);
     m_retryMark->setFixedSize(static_cast<int>(20 * s), static_cast<int>(20 * s));
     m_retryMark->hide();
     requestLabel = new QLabel(statusGroup);

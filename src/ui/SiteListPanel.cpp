@@ -16,15 +16,7 @@ SiteListPanel::SiteListPanel(QWidget* parent)
     , m_cityList(std::make_shared<ObservableList<SiteItem>>()) {
     m_scale = stage::scale();
     m_spinner = new BusyIndicator(this, hallart::kAccent);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"
-        "QScrollBar:vertical{background:transparent;width:4px;}"
-        "QScrollBar::handle:vertical{background:#d3d8e3;border-radius:2px;min-height:20px;}"
-        "QScrollBar::add-line,QScrollBar::sub-line{height:0;}"));
+    m_scroll = hallart::makeScroller(this, 4, true);
     dataGroup = new QWidget();
     m_rowsLayout = new QVBoxLayout(dataGroup);
     const int pad = static_cast<int>(6 * m_scale);

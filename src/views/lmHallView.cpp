@@ -36,25 +36,16 @@
 namespace {
 
 // The dark top bar with the logo drawn on it.
-class ActionBar final : public QWidget {
-public:
-    using QWidget::QWidget;
-    double scale = 1;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, hallart::kNavy);
-        g.setColorAt(1, hallart::kNavyLight);
-        p.fillRect(rect(), g);
-        p.fillRect(QRect(0, height() - 2, width(), 2), QColor(0xff, 0x4f, 0x7b, 200));
-        const double s = scale;
-        const double h = lmHallView::LOGO_HEIGHT * s;
-        const double top = (lmHallView::BAR_HEIGHT * s - h) / 2;
-        hallart::drawLogo(p, QRectF(lmHallView::LOGO_X * s, top, lmHallView::LOGO_WIDTH * s, h));
-    }
-};
+void paintActionBar(QPainter& p, const QWidget& w, double s) {
+    QLinearGradient g(0, 0, w.width(), w.height());
+    g.setColorAt(0, hallart::kNavy);
+    g.setColorAt(1, hallart::kNavyLight);
+    p.fillRect(w.rect(), g);
+    p.fillRect(QRect(0, w.height() - 2, w.width(), 2), QColor(0xff, 0x4f, 0x7b, 200));
+    const double h = lmHallView::LOGO_HEIGHT * s;
+    const double top = (lmHallView::BAR_HEIGHT * s - h) / 2;
+    hallart::drawLogo(p, QRectF(lmHallView::LOGO_X * s, top, lmHallView::LOGO_WIDTH * s, h));
+}
 
 } // namespace
 
@@ -64,9 +55,8 @@ lmHallView::lmHallView(QWidget* parent)
     const double s = _scaleUI;
     _verString = ktv_Chat::softwareVersion();
 
-    auto* bar = new ActionBar(this);
-    bar->scale = s;
-    m_actionBar = bar;
+    m_actionBar =
+        new hallart::Painted(this, [s](QPainter& p, const QWidget& w) { paintActionBar(p, w, s); });
 
     m_siteListCallout = new CustomCalloutButton(m_actionBar, s);
     m_siteListCallout->setChromeColor(hallart::kNavyLight.lighter(125));
@@ -102,7 +92,7 @@ lmHallView::lmHallView(QWidget* parent)
     connect(m_btHelp, &QAbstractButton::clicked, this, [this] { btHelpHandle(); });
     connect(m_btExit, &QAbstractButton::clicked, this, [this] { btBack_clickHandler(); });
 
-    verLable = new QLabel(QStringLiteral("v") + _verString, m_actionBar);
+    verLable = new QLabel(_verString, m_actionBar);
     verLable->setTextFormat(Qt::PlainText);
     QFont vf = verLable->font();
     vf.setPixelSize(std::max(8, static_cast<int>(11 * s)));
@@ -479,12 +469,12 @@ void lmHallView::layoutBar() {
         w->setGeometry(x, btY, bw, btH);
         x -= static_cast<int>(TITLE_BT_SPACE * s);
     };
-    place(m_btExit, 64);
+    place(m_btExit, TITLE_BT_WIDTH);
     place(m_actionToggle, BAR_HEIGHT - 2 * CALLOUT_Y - 6);
     x -= static_cast<int>(4 * s);
-    place(m_btHelp, TITLE_BT_WIDTH - 16);
-    place(m_btReg, TITLE_BT_WIDTH - 16);
-    place(m_btLogin, TITLE_BT_WIDTH - 16);
+    place(m_btHelp, TITLE_BT_WIDTH);
+    place(m_btReg, TITLE_BT_WIDTH);
+    place(m_btLogin, TITLE_BT_WIDTH);
     place(m_userLabel, USERNAME_WIDTH);
     const int verW = static_cast<int>(54 * s);
     // Beside the city once there is one, else beside the logo.

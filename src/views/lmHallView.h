@@ -39,7 +39,7 @@ public:
 
     // Top-bar metrics in design units.
     static constexpr int LOGO_X = 20;
-    static constexpr int LOGO_WIDTH = 118;
+    static constexpr int LOGO_WIDTH = 102;
     static constexpr int LOGO_HEIGHT = 28;
     static constexpr int TITLE_BT_X = 20;
     static constexpr int TITLE_BT_WIDTH = 80;

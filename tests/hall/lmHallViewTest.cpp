@@ -9,6 +9,7 @@
 #include "event/RoomLoginEvent.h"
 #include "event/SiteEvent.h"
 #include "item/HallRightGroupInnerClass0.h"
+#include "item/HallRoomItemRenderer.h"
 #include "item/SiteItemRender.h"
 #include "platform/store/StoredUser.h"
 #include "platform/ui/KeyRouter.h"
@@ -277,9 +278,23 @@ TEST_F(HallView, BackAsksTheExitQuestionAndYesQuitsThroughTheNativeService) {
 TEST_F(HallView, ATileTapLeavesForTheRoomEntryAndStillStoresTheRoom) {
     fillSession();
     keepRooms(320, 323, "新人歌手");
+    servePictures(320, 323);
     lmHallView* hall = pushHall();
     time.advance(200);
     ASSERT_EQ(hall->rightView()->tiles().size(), 4u);
+    ASSERT_TRUE(server.waitFor([&] {
+        for (auto* t : hall->rightView()->tiles())
+            if (!t->hasCover())
+                return false;
+        return true;
+    }));
+    // A picture the hall's loader holds, kept alive here.
+    const QString url = HallRoomItemRenderer::pictureUrl(320);
+    ImageLoadHelper::Picture held;
+    HallContext::getInstanceOfLoadHelper()->loadBytes(
+        url, nullptr, [&](const ImageLoadHelper::Answer& a) { held = a.picture; }, true, false,
+        false);
+    ASSERT_NE(held, nullptr);
     QPointer<lmHallView> watch(hall);
     HallRightGroupInnerClass0* tile = hall->rightView()->tiles()[1];
     QTest::mouseClick(tile, Qt::LeftButton);
@@ -290,6 +305,14 @@ TEST_F(HallView, ATileTapLeavesForTheRoomEntryAndStillStoresTheRoom) {
     EXPECT_EQ(toU32((*LocalDataHelper::getRecentRooms())[0], "_id"), 321u);
     flush();
     EXPECT_TRUE(watch.isNull());
+    // The hall's loader went with it: the same address now comes from the disk copy, as a new
+    // picture.
+    ImageLoadHelper::Picture again;
+    HallContext::getInstanceOfLoadHelper()->loadBytes(
+        url, nullptr, [&](const ImageLoadHelper::Answer& a) { again = a.picture; }, true, false,
+        false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again.get(), held.get());
 }
 
 TEST_F(HallView, LeavingForLogInRegistrationOrHelpSendsReleaseFirst) {
