@@ -107,23 +107,6 @@ void drawUserIcon(QPainter& p, const QRectF& r, const QColor& c) {
     p.restore();
 }
 
-void drawSpinner(QPainter& p, const QRectF& r, int step, const QColor& c) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = std::min(r.width(), r.height());
-    p.translate(r.center());
-    for (int i = 0; i < 12; ++i) {
-        const int age = (step - i + 12) % 12;
-        QColor k = c;
-        k.setAlphaF(std::max(0.15, 1.0 - age / 10.0));
-        p.setPen(QPen(k, std::max(1.5, s * 0.09), Qt::SolidLine, Qt::RoundCap));
-        const double a = i * M_PI / 6;
-        p.drawLine(QPointF(std::sin(a) * s * 0.24, -std::cos(a) * s * 0.24),
-                   QPointF(std::sin(a) * s * 0.44, -std::cos(a) * s * 0.44));
-    }
-    p.restore();
-}
-
 void Painted::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -10,7 +10,7 @@ class QPainter;
 class QScrollArea;
 
 // The hall's own drawn pictures and colours: the logo, the default room cover, the small icons
-// of the tiles and the busy indicator. Everything is drawn with QPainter at any size.
+// of the tiles, and its plain painted parts. Everything is drawn with QPainter at any size.
 namespace hallart {
 
 inline const QColor kNavy{0x1c, 0x27, 0x4a};
@@ -31,8 +31,6 @@ void drawLogo(QPainter& p, const QRectF& r, bool onDark = true);
 void drawDefaultCover(QPainter& p, const QRectF& r, quint32 seed);
 void drawUserIcon(QPainter& p, const QRectF& r, const QColor& c);
 void drawMicIcon(QPainter& p, const QRectF& r, const QColor& c);
-// Twelve spokes, the brightest at step (0..11).
-void drawSpinner(QPainter& p, const QRectF& r, int step, const QColor& c);
 
 // A widget whose whole look is one drawing function, for the hall's plain painted parts.
 class Painted final : public QWidget {

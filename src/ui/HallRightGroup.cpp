@@ -3,7 +3,6 @@
 #include "chat/ktv_Chat.h"
 #include "chat/model/HallObject.h"
 #include "chat/model/SiteInfo.h"
-#include "component/BusyIndicator.h"
 #include "event/HallIOErrorEvent.h"
 #include "event/HallItemSelectEvent.h"
 #include "event/ReleaseEvent.h"
@@ -14,6 +13,7 @@
 #include "ui/HallArt.h"
 #include "utils/HallContext.h"
 #include "utils/LocalDataHelper.h"
+#include "views/EntryWidgets.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -144,7 +144,7 @@ HallRightGroup::HallRightGroup(QWidget* parent)
     auto* statusRow = new QHBoxLayout(statusGroup);
     statusRow->setContentsMargins(static_cast<int>(18 * s), 0, static_cast<int>(18 * s), 0);
     statusRow->setSpacing(static_cast<int>(10 * s));
-    statusbusy = new BusyIndicator(statusGroup, hallart::kAccent);
+    statusbusy = new BusyIndicator(statusGroup);
     statusbusy->setFixedSize(static_cast<int>(22 * s), static_cast<int>(22 * s));
     m_retryMark = new hallart::Painted(statusGroup, paintRetryMark);
     m_retryMark->setFixedSize(static_cast<int>(20 * s), static_cast<int>(20 * s));

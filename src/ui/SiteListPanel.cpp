@@ -2,10 +2,10 @@
 
 #include "chat/ktv_Chat.h"
 #include "chat/model/SiteListInfo.h"
-#include "component/BusyIndicator.h"
 #include "item/SiteItemRender.h"
 #include "platform/ui/Stage.h"
 #include "ui/HallArt.h"
+#include "views/EntryWidgets.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -15,7 +15,7 @@ SiteListPanel::SiteListPanel(QWidget* parent)
     : QWidget(parent)
     , m_cityList(std::make_shared<ObservableList<SiteItem>>()) {
     m_scale = stage::scale();
-    m_spinner = new BusyIndicator(this, hallart::kAccent);
+    m_spinner = new BusyIndicator(this);
     m_scroll = hallart::makeScroller(this, 4, true);
     dataGroup = new QWidget();
     m_rowsLayout = new QVBoxLayout(dataGroup);

@@ -2,11 +2,13 @@
 
 #include "platform/ui/ViewNavigator.h"
 #include "views/LorimoView.h"
+#include "views/lmHallView.h"
 #include "views/lmLoginConnectView.h"
 
 namespace screens {
 
 void registerAll() {
+    ViewNavigator::registerScreen(ScreenId::Hall, [] { return new lmHallView; });
     ViewNavigator::registerScreen(ScreenId::RoomEntry, [] { return new lmLoginConnectView; });
     ViewNavigator::registerScreen(ScreenId::Room, [] { return new LorimoView; });
 }

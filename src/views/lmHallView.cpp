@@ -4,6 +4,7 @@
 #include "chat/model/HallObject.h"
 #include "chat/model/MyInfo.h"
 #include "chat/model/SiteInfo.h"
+#include "component/ActionControlGroup.h"
 #include "component/CustomCalloutButton.h"
 #include "component/CustomImageButton.h"
 #include "event/ActionControlEvent.h"
@@ -14,13 +15,13 @@
 #include "event/SiteEvent.h"
 #include "native/NativeContext.h"
 #include "native/ServiceExtension.h"
+#include "panel/ExitPanel.h"
 #include "platform/store/StoredUser.h"
 #include "platform/ui/KeyRouter.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/Tween.h"
 #include "ui/HallArt.h"
-#include "ui/HallControls.h"
 #include "ui/HallDirectory.h"
 #include "ui/HallLeftGroup.h"
 #include "ui/HallRightGroup.h"
@@ -45,6 +46,17 @@ void paintActionBar(QPainter& p, const QWidget& w, double s) {
     const double h = lmHallView::LOGO_HEIGHT * s;
     const double top = (lmHallView::BAR_HEIGHT * s - h) / 2;
     hallart::drawLogo(p, QRectF(lmHallView::LOGO_X * s, top, lmHallView::LOGO_WIDTH * s, h));
+}
+
+// The hall's pictures for a top-bar button; primary is the filled accent face.
+void dressBarButton(CustomImageButton* button, bool primary) {
+    const QString kind = primary ? QStringLiteral("_primary") : QString();
+    button->setImage(QStringLiteral(":/hall/bar_button") + kind + QStringLiteral("_up.svg"));
+    button->setSelectimage(QStringLiteral(":/hall/bar_button") + kind +
+                           QStringLiteral("_down.svg"));
+    button->setLabelcolor(0xFFFFFF);
+    button->setLabeldowncolor(0xFFF2C4);
+    button->setFontSize(14);
 }
 
 } // namespace
@@ -80,7 +92,7 @@ lmHallView::lmHallView(QWidget* parent)
     auto makeButton = [&](const QString& text, bool primary) {
         auto* b = new CustomImageButton(m_actionBar, s);
         b->setText(text);
-        hallcontrols::dress(b, hallcontrols::Face::Bar, primary);
+        dressBarButton(b, primary);
         return b;
     };
     m_btLogin = makeButton(kLogIn, true);
@@ -99,7 +111,7 @@ lmHallView::lmHallView(QWidget* parent)
     verLable->setFont(vf);
     verLable->setStyleSheet(QStringLiteral("color:#8d9bc4;"));
 
-    m_actionToggle = new HallActionToggle(m_actionBar, s);
+    m_actionToggle = new ActionControlGroup(m_actionBar, s);
 
     m_leftView = new HallLeftGroup(this);
     m_rightView = new HallRightGroup(this);
@@ -324,7 +336,7 @@ void lmHallView::setUserName(const QString& name) {
 void lmHallView::showLoginState(bool signedIn) {
     m_btLogin->setText(signedIn ? kLogOut : kLogIn);
     // Signing in is what the bar invites; signing out is just another choice.
-    hallcontrols::dress(m_btLogin, hallcontrols::Face::Bar, !signedIn);
+    dressBarButton(m_btLogin, !signedIn);
 }
 
 void lmHallView::publishRelease() {
@@ -375,16 +387,22 @@ void lmHallView::roomLoginHandle(uint32_t roomID) {
 
 // ---- exit ------------------------------------------------------------------------------------
 
+ExitPanel* lmHallView::exitPanel() const {
+    return _exitPanel;
+}
+
 void lmHallView::btBack_clickHandler() {
     if (!_exitPanel) {
-        auto* panel = new HallExitQuestion();
-        panel->resize(400, 250);
+        // The hall's question keeps its size on every screen.
+        auto* panel = new ExitPanel();
+        panel->resize(ExitPanel::kWidth, ExitPanel::kHeight);
         panel->setup(kExitText, [this](bool yes) { onExitConfirmHandler(yes); });
         if (PopUpManager::addPopUp(panel, true)) {
             QWidget* stageWidget = PopUpManager::stageWidget();
             const QPoint origin =
-                stageWidget ? mapTo(stageWidget->window(), QPoint(0, 0)) : QPoint();
-            panel->move(origin.x() + (width() - 400) / 2, origin.y() + (height() - 250) / 2);
+                stageWidget ? stageWidget->mapFromGlobal(mapToGlobal(QPoint(0, 0))) : QPoint();
+            panel->move(origin.x() + (width() - ExitPanel::kWidth) / 2,
+                        origin.y() + (height() - ExitPanel::kHeight) / 2);
             _exitPanel = panel;
         }
     }

@@ -5,10 +5,10 @@
 #include <QPointer>
 #include <QString>
 
+class ActionControlGroup;
 class CustomCalloutButton;
 class CustomImageButton;
-class HallActionToggle;
-class HallExitQuestion;
+class ExitPanel;
 class HallLeftGroup;
 class HallRightGroup;
 class QGraphicsOpacityEffect;
@@ -64,10 +64,10 @@ public:
     [[nodiscard]] CustomImageButton* btLogin() const { return m_btLogin; }
     [[nodiscard]] CustomImageButton* btReg() const { return m_btReg; }
     [[nodiscard]] CustomImageButton* btHelp() const { return m_btHelp; }
-    [[nodiscard]] HallActionToggle* actionToggle() const { return m_actionToggle; }
+    [[nodiscard]] ActionControlGroup* actionToggle() const { return m_actionToggle; }
     [[nodiscard]] QWidget* actionBar() const { return m_actionBar; }
     [[nodiscard]] QWidget* door() const { return m_door; }
-    [[nodiscard]] HallExitQuestion* exitPanel() const { return _exitPanel; }
+    [[nodiscard]] ExitPanel* exitPanel() const;
     [[nodiscard]] const QString& userName() const { return _userName; }
     [[nodiscard]] const QString& verString() const { return _verString; }
     [[nodiscard]] bool isInitialised() const { return m_initialised; }
@@ -130,10 +130,10 @@ private:
     CustomImageButton* m_btExit = nullptr;
     CustomCalloutButton* m_siteListCallout = nullptr;
     SiteListPanel* m_siteListPanel = nullptr;
-    HallActionToggle* m_actionToggle = nullptr;
+    ActionControlGroup* m_actionToggle = nullptr;
     HallLeftGroup* m_leftView = nullptr;
     HallRightGroup* m_rightView = nullptr;
     QWidget* m_door = nullptr;
     QGraphicsOpacityEffect* m_doorAlpha = nullptr;
-    QPointer<HallExitQuestion> _exitPanel;
+    QPointer<ExitPanel> _exitPanel;
 };

@@ -1,11 +1,12 @@
 // What the user sees of the hall, at both stage sizes: rooms with their pictures, the city
 // drop-down, the favourites, and the loading, empty, failure and exit states.
 #include "HallViewFixture.h"
+#include "component/ActionControlGroup.h"
 #include "component/CustomCalloutButton.h"
 #include "component/TitledListSection.h"
 #include "fixtures/Screenshot.h"
 #include "item/HallRightGroupInnerClass0.h"
-#include "ui/HallControls.h"
+#include "panel/ExitPanel.h"
 #include "ui/HallLeftGroup.h"
 #include "ui/HallRightGroup.h"
 #include "ui/SiteListPanel.h"

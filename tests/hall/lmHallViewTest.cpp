@@ -1,4 +1,5 @@
 #include "HallViewFixture.h"
+#include "component/ActionControlGroup.h"
 #include "component/CustomCalloutButton.h"
 #include "component/CustomImageButton.h"
 #include "component/TitledListSection.h"
@@ -11,15 +12,16 @@
 #include "item/HallRightGroupInnerClass0.h"
 #include "item/HallRoomItemRenderer.h"
 #include "item/SiteItemRender.h"
+#include "panel/ExitPanel.h"
 #include "platform/store/StoredUser.h"
 #include "platform/ui/KeyRouter.h"
-#include "ui/HallControls.h"
 #include "ui/HallLeftGroup.h"
 #include "ui/HallRightGroup.h"
 #include "ui/SiteListPanel.h"
 #include "utils/LocalDataHelper.h"
 
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
