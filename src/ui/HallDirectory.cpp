@@ -8,6 +8,7 @@
 #include "event/HallItemSelectEvent.h"
 #include "event/SiteEvent.h"
 #include "model/RoomCase.h"
+
 #include <QDebug>
 
 #include <cmath>

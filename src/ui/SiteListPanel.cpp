@@ -44,6 +44,7 @@ void SiteListPanel::setBusy(bool busy) {
     }
     m_spinner->setVisible(m_busy);
     m_scroll->setVisible(!m_busy);
+    update();
 }
 
 void SiteListPanel::selected(int index) {
@@ -75,11 +76,19 @@ void SiteListPanel::rebuildRows() {
 void SiteListPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0xff, 0xff, 0xff));
+    if (!m_busy)
+        return;
+    QFont f = font();
+    f.setPixelSize(std::max(9, static_cast<int>(13 * m_scale)));
+    p.setFont(f);
+    p.setPen(hallart::kInkSoft);
+    p.drawText(QRectF(0, m_spinner->geometry().bottom() + 8 * m_scale, width(), 24 * m_scale),
+               Qt::AlignHCenter | Qt::AlignTop, kLoadingText);
 }
 
 void SiteListPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_scroll->setGeometry(rect());
     const int d = static_cast<int>(28 * m_scale);
-    m_spinner->setGeometry((width() - d) / 2, (height() - d) / 2, d, d);
+    m_spinner->setGeometry((width() - d) / 2, (height() - d) / 2 - d / 2, d, d);
 }

@@ -20,6 +20,8 @@ class SiteItemRender;
 class SiteListPanel final : public QWidget {
     Q_OBJECT
 public:
+    static inline const QString kLoadingText = QStringLiteral("正在获取信息......");
+
     explicit SiteListPanel(QWidget* parent = nullptr);
 
     [[nodiscard]] bool isBusy() const { return m_busy; }

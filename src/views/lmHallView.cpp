@@ -128,8 +128,12 @@ lmHallView::lmHallView(QWidget* parent)
     m_door->hide();
 
     connect(&HallDirectory::instance(), &HallDirectory::siteListHandled, this, [this] {
-        if (m_siteListPanel)
-            m_siteListPanel->setBusy(false);
+        if (!m_siteListPanel)
+            return;
+        m_siteListPanel->setBusy(false);
+        // An open drop-down takes the size of the rows that arrived.
+        if (m_siteListCallout->isDropDownOpen())
+            m_siteListCallout->dropDown()->openBelow(m_siteListCallout);
     });
     setUserName(_userName);
 }

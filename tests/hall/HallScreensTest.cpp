@@ -83,8 +83,9 @@ protected:
     }
 
     // The first start against a directory that knows the city and its rooms.
-    void serveDirectory() {
-        regions(R"({"Tag":"GetSiteList"})", kSites);
+    void serveDirectory(bool withSites = true) {
+        if (withSites)
+            regions(R"({"Tag":"GetSiteList"})", kSites);
         regions(R"({"Tag":"PositionSite","Ip":""})",
                 R"({"city_name":"深圳","domain":"sz","region_id":42})");
         regions(R"({"Tag":"GetRoomsCase","RegionId":"42"})", kCategories);
@@ -189,6 +190,32 @@ TEST_P(HallScreens, LoadingEmptyAndFailedStates) {
     EXPECT_TRUE(hall->rightView()->isEmptyShown());
     EXPECT_EQ(hall->rightView()->title(), HallRightGroup::kDefaultTitle);
     shoot(hall, "grid_empty");
+}
+
+TEST_P(HallScreens, TheCityDropDownWhileTheSitesLoad) {
+    serveDirectory(false);
+    FakeHttpServer::Reply sites = FakeHttpServer::Reply::json(kSites);
+    sites.hold = true;
+    server.route(kRegions, QStringLiteral("parameter"), QStringLiteral(R"({"Tag":"GetSiteList"})"),
+                 sites);
+    ktv_Chat::getInstance().siteInfo()._city_name = QStringLiteral("深圳");
+    ktv_Chat::getInstance().siteInfo()._region_id = 42;
+    lmHallView* hall = startHall();
+    ASSERT_TRUE(waitForCovers(hall, 10));
+    QTest::mouseClick(hall->siteListCallout(), Qt::LeftButton);
+    ASSERT_TRUE(hall->siteListCallout()->isDropDownOpen());
+    EXPECT_TRUE(hall->siteListPanel()->isBusy());
+    QTest::qWait(250);
+    shoot(hall, "sites_loading");
+
+    // The answer fills the open drop-down.
+    server.releaseHeld();
+    ASSERT_TRUE(server.waitFor([&] { return !hall->siteListPanel()->isBusy(); }));
+    EXPECT_EQ(hall->siteListPanel()->rows().size(), 6u);
+    EXPECT_GE(hall->siteListPanel()->height(), hall->siteListPanel()->sizeHint().height() - 1);
+    QTest::qWait(50);
+    shoot(hall, "sites_loaded");
+    hall->siteListCallout()->closeDropDown();
 }
 
 TEST_P(HallScreens, TheExitQuestion) {
