@@ -7,6 +7,7 @@
 #include "ui/LeftVideoFrame.h"
 #include "ui/MainVideoFrame.h"
 #include "views/LorimoView.h"
+#include "views/lmHallView.h"
 #include "views/lmLoginConnectView.h"
 
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 namespace screens {
 
 void registerAll() {
+    ViewNavigator::registerScreen(ScreenId::Hall, [] { return new lmHallView; });
     ViewNavigator::registerScreen(ScreenId::RoomEntry, [] { return new lmLoginConnectView; });
     ViewNavigator::registerScreen(ScreenId::Room, [] { return new LorimoView; });
     // The room shows its three mics under the top bar: the two small ones on the left.
