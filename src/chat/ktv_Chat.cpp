@@ -1,6 +1,7 @@
 #include "chat/ktv_Chat.h"
 
 #include "BuildConfig.h"
+#include "chat/ListBatch.h"
 #include "chat/event/VideoUpdateEvent.h"
 #include "chat/ktv_ChatEvent.h"
 #include "chat/ktv_ws_ex.h"
@@ -31,6 +32,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -58,6 +60,17 @@ bool sameNumber(const Json& a, const Json& b) {
     const double x = toReal(a);
     const double y = toReal(b);
     return x == y || (std::isnan(x) && std::isnan(y) && a == b);
+}
+
+// A key under which two values are equal exactly when sameNumber holds for them.
+std::string numberKey(const Json& v) {
+    const double x = toReal(v);
+    if (std::isnan(x))
+        return 'j' + json::write(v);
+    const double positive = x == 0 ? 0.0 : x; // -0 and 0 are the same number
+    std::string key(1 + sizeof positive, 'n');
+    std::memcpy(key.data() + 1, &positive, sizeof positive);
+    return key;
 }
 
 // The value when it is an array, else an empty one; never a copy.
@@ -301,7 +314,7 @@ void ktv_Chat::replaceManager(uint32_t uin, UserInfoPtr record) {
     d->manaList.addItem(std::move(record));
 }
 
-void ktv_Chat::UserList_Insert(const Json& entry) {
+void ktv_Chat::UserList_Insert(const Json& entry, ManagerBatch* managers) {
     // The record converts "uin" and "order" as the row needs them.
     auto record = UserInfo::fromServerEntry(entry, d->bDisplayStamp);
     const uint32_t uin = record->_uin;
@@ -311,8 +324,12 @@ void ktv_Chat::UserList_Insert(const Json& entry) {
     row->_order = record->_order.get();
     row->_data = record;
     d->userList.addUserRow(row);
-    if (toReal(entry, "manager") > 0)
-        replaceManager(uin, record);
+    if (toReal(entry, "manager") > 0) {
+        if (managers)
+            managers->emplace_back(uin, std::move(record));
+        else
+            replaceManager(uin, std::move(record));
+    }
 }
 
 void ktv_Chat::UserList_Modify(const Json& entry) {
@@ -354,11 +371,11 @@ void ktv_Chat::UpdateUserList(const Json& message) {
         // One notice for the whole page, not one per user.
         const Json& list = array(json::field(message, "list"));
         d->userList.reserve(static_cast<size_t>(d->userList.sourceLength()) + list.size());
+        ManagerBatch managers;
         d->userList.beginBatch();
-        d->manaList.beginBatch();
         for (const auto& entry : list)
-            UserList_Insert(entry);
-        d->manaList.endBatch();
+            UserList_Insert(entry, &managers);
+        replaceToEnd(d->manaList, managers, [](const UserInfo& m) { return m._uin.get(); });
         d->userList.endBatch();
     } else if (op == QLatin1String("ADD")) {
         UserList_Insert(json::field(message, "user"));
@@ -398,6 +415,27 @@ void ktv_Chat::MicList_Top(const Json& uin) {
     d->micList.removeAll();
     d->micList.addAll(order);
     d->micList.endBatch();
+}
+
+void ktv_Chat::MicList_Fill(const Json& entries) {
+    ManagerBatch queued;
+    for (const auto& entry : array(entries)) {
+        const uint32_t uin = toU32(entry, "uin");
+        UserInfoPtr record;
+        if (auto row = d->userList.rowOf(uin))
+            record = row->_data.get();
+        // A number with no listed user still takes that user out of the queue.
+        queued.emplace_back(uin, std::move(record));
+    }
+    replaceToEnd(d->micList, queued, [](const UserInfo& m) { return m._uin.get(); });
+}
+
+void ktv_Chat::mainMicAllowFill(const Json& numbers) {
+    std::vector<std::pair<std::string, std::shared_ptr<Json>>> incoming;
+    incoming.reserve(array(numbers).size());
+    for (const auto& n : array(numbers))
+        incoming.emplace_back(numberKey(n), std::make_shared<Json>(present(n)));
+    replaceToEnd(d->mainMicAllowList, incoming, numberKey);
 }
 
 void ktv_Chat::mainMicAllowAdd(const Json& uin) {
@@ -576,13 +614,11 @@ void ktv_Chat::OnRcvMainMic(const Json& message) {
     } else if (op == QLatin1String("MDEL")) {
         mainMicAllowDel(json::field(message, "uin"));
     } else if (op == QLatin1String("MLIST")) {
-        for (const auto& n : array(json::field(message, "list")))
-            mainMicAllowAdd(n);
+        mainMicAllowFill(json::field(message, "list"));
     } else if (op == QLatin1String("SET")) {
         d->roomInfo._micRule = toI32(message, "index");
     } else if (op == QLatin1String("LIST")) {
-        for (const auto& entry : array(json::field(message, "list")))
-            MicList_Insert(entry);
+        MicList_Fill(json::field(message, "list"));
     } else if (op == QLatin1String("ADD")) {
         MicList_Insert(json::field(message, "user"));
     } else if (op == QLatin1String("TOP")) {

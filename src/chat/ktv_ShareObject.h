@@ -2,21 +2,27 @@
 
 #include "platform/core/Json.h"
 
+#include <QHashFunctions> // std::hash<QString>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
+#include <unordered_map>
 #include <vector>
-
-class ktv_ws;
 
 // The client copy of one named server shared object: an ordered list of entries {id, ob} that
 // the server changes by "ADD", "Del", "MOD" and "SEND" events, with optional observers.
 //
 // Promises: ids are compared and stored as text (7 and 7.0 are "7", "07" is not); an id is
 // never listed twice after Add; positions are 1-based, -1 or any position outside
-// 1..length+1 (or a missing or non-integer one) appends.
+// 1..length+1 (or a missing or non-integer one) appends. Ids are found through an index, so a
+// message of many events costs no scan per event. No part of the client reads a mirror, so one
+// holds at most kMaxEntries: past it a new id is dropped while listed ones still change, and
+// apply() logs one line per message with the number dropped.
 class ktv_ShareObject {
 public:
+    static constexpr size_t kMaxEntries = 10000;
+
     struct Entry {
         QString id;
         Json ob;
@@ -25,15 +31,19 @@ public:
     using SendObserver = std::function<void(const Json& data)>;
     using AllObserver = std::function<void(const std::vector<Entry>& entries)>;
 
-    ktv_ShareObject(QString name, ktv_ws* transport);
+    explicit ktv_ShareObject(QString name);
+    ktv_ShareObject(const ktv_ShareObject&) = delete;
+    ktv_ShareObject& operator=(const ktv_ShareObject&) = delete;
 
-    void Add(const Json& record);
+    // Each returns false when it dropped a new id because the mirror is full.
+    bool Add(const Json& record);
     void Del(const Json& record);
-    void MOD(const Json& record);
-    void SEND(const Json& records);
+    bool MOD(const Json& record);
+    // The number of new ids dropped.
+    size_t SEND(const Json& records);
 
-    // Applies the "obAray" events of one "ShareObject" message in order, calling the observers,
-    // then UpdateAll once.
+    // Applies the "obAray" events of one "ShareObject" message in order, calling the observers
+    // (not for a dropped id), then UpdateAll once.
     void apply(const Json& events);
 
     // The text form of an id, by the number-to-text rules of the wire's script origin.
@@ -41,7 +51,6 @@ public:
 
     [[nodiscard]] const QString& obname() const { return m_obname; }
     [[nodiscard]] const std::vector<Entry>& obArray() const { return m_obArray; }
-    [[nodiscard]] ktv_ws* transport() const { return m_transport; }
 
     EntryObserver UpdateAdd;
     EntryObserver UpdateDel;
@@ -50,10 +59,17 @@ public:
     AllObserver UpdateAll;
 
 private:
-    qsizetype find(const QString& id) const;
-    void insertAt(Entry entry, const Json& pos);
+    [[nodiscard]] std::ptrdiff_t find(const QString& id) const;
+    // False, with nothing stored, when the id is new and the mirror is full.
+    bool insertAt(Entry entry, const Json& pos);
+    void eraseAt(size_t at);
+    void renumberFrom(size_t at);
 
     QString m_obname;
-    ktv_ws* m_transport = nullptr; // held, not used
     std::vector<Entry> m_obArray;
+    // The position of each listed id. m_slots[i] points at the index value of m_obArray[i]
+    // (values of an unordered_map stay put), so renumbering after a positional change is a
+    // walk over the moved entries without hashing.
+    std::unordered_map<QString, size_t> m_index;
+    std::vector<size_t*> m_slots;
 };
