@@ -215,11 +215,12 @@ constexpr int kShareEvents = 40000;
 std::string shareObjectText() {
     Json events = Json::array();
     for (int i = 0; i < kShareEvents; ++i)
-        events.push_back(
-            Json{{"event", "ADD"},
-                 {"data", Json{{"id", "item" + std::to_string(i)},
-                               {"ob", Json{{"uin", 100000 + i}, {"nick", "n" + std::to_string(i)}}}}}});
-    return json::write(Json{{"cmd", "ShareObject"}, {"sobj", "roomItems"}, {"obAray", std::move(events)}});
+        events.push_back(Json{
+            {"event", "ADD"},
+            {"data", Json{{"id", "item" + std::to_string(i)},
+                          {"ob", Json{{"uin", 100000 + i}, {"nick", "n" + std::to_string(i)}}}}}});
+    return json::write(
+        Json{{"cmd", "ShareObject"}, {"sobj", "roomItems"}, {"obAray", std::move(events)}});
 }
 
 void BM_JsonParseShareObject40k(benchmark::State& state) {
@@ -233,9 +234,9 @@ void BM_ShareObjectAdd40k(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // No event loop runs here, so the transport's dispatch connection never gets anywhere.
-        auto transport = std::make_unique<ktv_ws>(
-            QStringLiteral("ws://127.0.0.1:9/client"), QStringLiteral("1"), QStringLiteral("key"),
-            1001, true, QString(), QStringLiteral("me"));
+        auto transport = std::make_unique<ktv_ws>(QStringLiteral("ws://127.0.0.1:9/client"),
+                                                  QStringLiteral("1"), QStringLiteral("key"), 1001,
+                                                  true, QString(), QStringLiteral("me"));
         state.ResumeTiming();
         transport->RcvShareObject(json::parse(text).value());
         state.PauseTiming();

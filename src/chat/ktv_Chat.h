@@ -201,7 +201,6 @@ private:
     // OnRcvSystemMessage.
     void OnRcvPublicSystemMessage(const Json& arr);
 
-
     struct State;
 
     void resetRoom();

@@ -121,9 +121,8 @@ void ktv_ShareObject::apply(const Json& events) {
         }
     }
     if (dropped > 0)
-        qCWarning(lcMirror) << "shared object" << m_obname << "is full at"
-                                      << kMaxEntries << "entries:" << dropped
-                                      << "new entries dropped";
+        qCWarning(lcMirror) << "shared object" << m_obname << "is full at" << kMaxEntries
+                            << "entries:" << dropped << "new entries dropped";
     if (auto fn = UpdateAll)
         fn(m_obArray);
 }

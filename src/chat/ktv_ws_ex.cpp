@@ -1,8 +1,8 @@
 #include "chat/ktv_ws_ex.h"
 
+#include "chat/WsTransport.h"
 #include "chat/ktv_ChatCallback.h"
 #include "chat/ktv_ChatEvent.h"
-#include "chat/WsTransport.h"
 
 #include <QLoggingCategory>
 
@@ -16,7 +16,6 @@ struct ktv_ws_ex::Link {
     ktv_ChatCallback* nofity = nullptr;
     bool live = true;
 };
-
 
 const std::array<const char*, 28> ktv_ws_ex::kServerCommands = {
     "LOGIN_SUCESS",

@@ -6,8 +6,8 @@
 #include "chat/ktv_ws.h"
 #include "chat/ktv_ws_ex.h"
 #include "chat/model/MyInfo.h"
-#include "fixtures/FakeRoomServer.h"
 #include "chat/transport/WsPeer.h"
+#include "fixtures/FakeRoomServer.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +108,8 @@ TEST_P(RoomChangeRoads, FakeServerGetsCloseCommandAndFrameWhileTheNewRoomGoesAhe
     QList<FakeRoomServer::Conn*> logins;
     server.onOpen = [&](FakeRoomServer::Conn& c) {
         if (c.path.startsWith("/client")) {
-            FakeRoomServer::sendText(
-                c, R"({"cmd":"DISPATCH_LOGIN","arr":[")" + server.url("/chat").toUtf8() + "\"]}");
+            FakeRoomServer::sendText(c, R"({"cmd":"DISPATCH_LOGIN","arr":[")" +
+                                            server.url("/chat").toUtf8() + "\"]}");
         } else if (c.path.contains("uin=")) {
             logins << &c;
             FakeRoomServer::sendText(c, c.queryValue(QStringLiteral("pwd")) == "refuse"
@@ -169,9 +169,9 @@ TEST_P(RoomChangeRoads, WsPeerSeesCloseCommandAndA1000Close) {
     ASSERT_TRUE(fixtures::waitUntil([&] { return change.successes == successesBefore + 1; }))
         << peer.output().toStdString();
     EXPECT_EQ(change.chat.roomID(), 2u);
-    ASSERT_TRUE(fixtures::waitUntil(
-        [&] { return peer.output().contains(QStringLiteral("closed 1000 room 1")); }))
-        << peer.output().toStdString();
+    ASSERT_TRUE(fixtures::waitUntil([&] {
+        return peer.output().contains(QStringLiteral("closed 1000 room 1"));
+    })) << peer.output().toStdString();
     const QString out = peer.output();
     EXPECT_EQ(out.count(QStringLiteral("got CS_CLOSE room 1\n")), 1) << out.toStdString();
     EXPECT_LT(out.indexOf(QStringLiteral("got CS_CLOSE room 1")),

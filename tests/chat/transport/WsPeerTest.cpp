@@ -1,11 +1,10 @@
 // The transport against an independent WebSocket implementation: the npm package `ws` running
 // tests/peers/ws_room_server.js as dispatch and chat server on a loopback port it picks itself.
-#include "TransportHelpers.h"
 #include "WsPeer.h"
+#include "TransportHelpers.h"
 #include "fixtures/FakeRoomServer.h"
 
 #include <gtest/gtest.h>
-
 
 using fixtures::spin;
 using fixtures::waitUntil;
