@@ -1,3 +1,4 @@
+#include "BuildConfig.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char** argv) {
     logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lorimo"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3.7"));
+    QApplication::setApplicationVersion(QString::fromLatin1(buildconfig::kVersion));
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Lorimo"));

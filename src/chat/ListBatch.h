@@ -3,7 +3,7 @@
 #include "platform/core/ObservableList.h"
 
 #include <memory>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -14,28 +14,30 @@
 // occurrences. It costs one pass over the list and one over the message, where one at a time
 // costs a scan of the list per item. Held items are assumed to have distinct keys, as the session
 // keeps them.
-template <class T, class Key, class KeyOf>
+template <class T, class Key, class KeyOf, class Hash = std::hash<Key>>
 void replaceToEnd(ObservableList<T>& list,
                   const std::vector<std::pair<Key, std::shared_ptr<T>>>& incoming, KeyOf keyOf) {
     if (incoming.empty())
         return;
-    std::unordered_map<Key, size_t> last;
-    last.reserve(incoming.size());
-    for (size_t i = 0; i < incoming.size(); ++i)
-        last[incoming[i].first] = i;
+    // Walked backwards, the first sight of a key is its last occurrence.
+    std::unordered_set<Key, Hash> keys;
+    keys.reserve(incoming.size());
+    std::vector<bool> isLast(incoming.size());
+    for (size_t i = incoming.size(); i-- > 0;)
+        isLast[i] = keys.insert(incoming[i].first).second;
 
     std::vector<std::shared_ptr<T>> kept;
     bool clash = false;
     for (auto& held : list.sourceItems()) {
-        if (last.contains(keyOf(*held)))
+        if (keys.contains(keyOf(*held)))
             clash = true;
         else
             kept.push_back(std::move(held));
     }
     std::vector<std::shared_ptr<T>> added;
-    added.reserve(last.size());
+    added.reserve(keys.size());
     for (size_t i = 0; i < incoming.size(); ++i)
-        if (incoming[i].second && last[incoming[i].first] == i)
+        if (incoming[i].second && isLast[i])
             added.push_back(incoming[i].second);
 
     list.beginBatch();

@@ -22,6 +22,7 @@
 #include "model/GiftObject.h"
 #include "model/RoomCase.h"
 #include "platform/core/Hosts.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/net/UrlPolicy.h"
 
 #include <QHostAddress>
@@ -32,7 +33,6 @@
 #include <QUrl>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -62,16 +62,29 @@ bool sameNumber(const Json& a, const Json& b) {
     return x == y || (std::isnan(x) && std::isnan(y) && a == b);
 }
 
-// A key under which two values are equal exactly when sameNumber holds for them.
-std::string numberKey(const Json& v) {
-    const double x = toReal(v);
-    if (std::isnan(x))
-        return 'j' + json::write(v);
-    const double positive = x == 0 ? 0.0 : x; // -0 and 0 are the same number
-    std::string key(1 + sizeof positive, 'n');
-    std::memcpy(key.data() + 1, &positive, sizeof positive);
-    return key;
-}
+// A key under which two values are equal exactly when sameNumber holds for them: the number,
+// or for a value that is none (NaN) its JSON text.
+struct NumberKey {
+    double number = 0;
+    std::string text;
+
+    explicit NumberKey(const Json& v)
+        : number(toReal(v)) {
+        if (std::isnan(number))
+            text = json::write(v);
+        else if (number == 0)
+            number = 0; // -0 and 0 are one number
+    }
+    bool operator==(const NumberKey& o) const {
+        return std::isnan(number) ? std::isnan(o.number) && text == o.text : number == o.number;
+    }
+    struct Hash {
+        size_t operator()(const NumberKey& k) const {
+            return std::isnan(k.number) ? std::hash<std::string>()(k.text)
+                                        : std::hash<double>()(k.number);
+        }
+    };
+};
 
 // The value when it is an array, else an empty one; never a copy.
 const Json& array(const Json& v) {
@@ -132,9 +145,7 @@ struct ktv_Chat::State {
 };
 
 ktv_Chat& ktv_Chat::getInstance() {
-    // Never destroyed: screens may still unsubscribe during static destruction.
-    static auto* instance = new ktv_Chat();
-    return *instance;
+    return processWide([] { return new ktv_Chat(); });
 }
 
 ktv_Chat::ktv_Chat()
@@ -431,11 +442,12 @@ void ktv_Chat::MicList_Fill(const Json& entries) {
 }
 
 void ktv_Chat::mainMicAllowFill(const Json& numbers) {
-    std::vector<std::pair<std::string, std::shared_ptr<Json>>> incoming;
+    std::vector<std::pair<NumberKey, std::shared_ptr<Json>>> incoming;
     incoming.reserve(array(numbers).size());
     for (const auto& n : array(numbers))
-        incoming.emplace_back(numberKey(n), std::make_shared<Json>(present(n)));
-    replaceToEnd(d->mainMicAllowList, incoming, numberKey);
+        incoming.emplace_back(NumberKey(n), std::make_shared<Json>(present(n)));
+    replaceToEnd<Json, NumberKey, NumberKey (*)(const Json&), NumberKey::Hash>(
+        d->mainMicAllowList, incoming, [](const Json& v) { return NumberKey(v); });
 }
 
 void ktv_Chat::mainMicAllowAdd(const Json& uin) {
