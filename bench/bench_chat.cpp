@@ -214,11 +214,13 @@ constexpr int kShareEvents = 40000;
 
 std::string shareObjectText() {
     Json events = Json::array();
-    for (int i = 0; i < kShareEvents; ++i)
-        events.push_back(Json{
-            {"event", "ADD"},
-            {"data", Json{{"id", "item" + std::to_string(i)},
-                          {"ob", Json{{"uin", 100000 + i}, {"nick", "n" + std::to_string(i)}}}}}});
+    for (int i = 0; i < kShareEvents; ++i) {
+        const std::string n = std::to_string(i);
+        events.push_back(Json{{"event", "ADD"},
+                              {"data", Json{{"id", std::string("item").append(n)},
+                                            {"ob", Json{{"uin", 100000 + i},
+                                                        {"nick", std::string("n").append(n)}}}}}});
+    }
     return json::write(
         Json{{"cmd", "ShareObject"}, {"sobj", "roomItems"}, {"obAray", std::move(events)}});
 }

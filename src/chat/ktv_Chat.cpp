@@ -1,6 +1,7 @@
 #include "chat/ktv_Chat.h"
 
 #include "BuildConfig.h"
+#include "chat/KeyedList.h"
 #include "chat/ListBatch.h"
 #include "chat/event/VideoUpdateEvent.h"
 #include "chat/ktv_ChatEvent.h"
@@ -56,14 +57,12 @@ constexpr qint64 kMaxStampAnswerBytes = 4 * 1024 * 1024;
 const QString kEveryoneNick = QStringLiteral("所有人");
 constexpr double kEveryoneOrder = 9999;
 
-bool sameNumber(const Json& a, const Json& b) {
-    const double x = toReal(a);
-    const double y = toReal(b);
-    return x == y || (std::isnan(x) && std::isnan(y) && a == b);
+uint32_t uinOf(const UserInfo& user) {
+    return user._uin.get();
 }
 
-// A key under which two values are equal exactly when sameNumber holds for them: the number,
-// or for a value that is none (NaN) its JSON text.
+// Main-mic numbers as the server sent them compare as numbers ("5" is 5, -0 is 0); a value that
+// is no number (NaN) compares as itself. The key: the number, or for NaN the JSON text.
 struct NumberKey {
     double number = 0;
     std::string text;
@@ -105,8 +104,8 @@ struct ktv_Chat::State {
     std::unique_ptr<ktv_ws_ex> ws = std::make_unique<ktv_ws_ex>();
 
     ChatUserList userList;
-    ObservableList<UserInfo> micList;
-    ObservableList<UserInfo> manaList;
+    KeyedList<UserInfo, uint32_t> micList{uinOf};
+    KeyedList<UserInfo, uint32_t> manaList{uinOf};
     ObservableList<Json> broadcastMsg;
     ObservableList<GiftObject> giftList;
     ObservableList<GiftObject> unitList;
@@ -115,7 +114,8 @@ struct ktv_Chat::State {
     ObservableList<Json> allowList;
     ObservableList<Json> blackList;
     ObservableList<Json> roomManager;
-    ObservableList<Json> mainMicAllowList;
+    KeyedList<Json, NumberKey, NumberKey::Hash> mainMicAllowList{
+        [](const Json& v) { return NumberKey(v); }};
     ObservableList<SiteListInfo> siteList;
     ObservableList<RoomCase> castList;
 
@@ -136,12 +136,8 @@ struct ktv_Chat::State {
     QPointer<QNetworkReply> stampReply;
     quint64 stampGeneration = 0;
 
-    UserInfoPtr managerOf(uint32_t uin) const {
-        return manaList.findSource([uin](const UserInfo& m) { return m._uin.get() == uin; });
-    }
-    UserInfoPtr queuedOf(uint32_t uin) const {
-        return micList.findSource([uin](const UserInfo& m) { return m._uin.get() == uin; });
-    }
+    UserInfoPtr managerOf(uint32_t uin) const { return manaList.firstOf(uin); }
+    UserInfoPtr queuedOf(uint32_t uin) const { return micList.firstOf(uin); }
 };
 
 ktv_Chat& ktv_Chat::getInstance() {
@@ -386,7 +382,7 @@ void ktv_Chat::UpdateUserList(const Json& message) {
         d->userList.beginBatch();
         for (const auto& entry : list)
             UserList_Insert(entry, &managers);
-        replaceToEnd(d->manaList, managers, [](const UserInfo& m) { return m._uin.get(); });
+        replaceToEnd(d->manaList, managers, uinOf);
         d->userList.endBatch();
     } else if (op == QLatin1String("ADD")) {
         UserList_Insert(json::field(message, "user"));
@@ -438,7 +434,7 @@ void ktv_Chat::MicList_Fill(const Json& entries) {
         // A number with no listed user still takes that user out of the queue.
         queued.emplace_back(uin, std::move(record));
     }
-    replaceToEnd(d->micList, queued, [](const UserInfo& m) { return m._uin.get(); });
+    replaceToEnd(d->micList, queued, uinOf);
 }
 
 void ktv_Chat::mainMicAllowFill(const Json& numbers) {
@@ -456,7 +452,7 @@ void ktv_Chat::mainMicAllowAdd(const Json& uin) {
 }
 
 void ktv_Chat::mainMicAllowDel(const Json& uin) {
-    if (auto n = d->mainMicAllowList.findSource([&](const Json& v) { return sameNumber(v, uin); }))
+    if (auto n = d->mainMicAllowList.firstOf(NumberKey(uin)))
         d->mainMicAllowList.removeItem(n);
 }
 
