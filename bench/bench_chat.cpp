@@ -1,6 +1,6 @@
 // Costs of the chat session on a full room: a user-list page of 20,000 users handled into the
 // session, one user entering and one leaving a room of 20,000, a look-up by user number, a
-// main-mic allow list of 20,000 numbers, and one shared-object message of 40,000 "ADD" events.
+// main-mic allow list of 20,000 numbers, and shared-object messages of 40,000 "ADD" events.
 // Messages go through the command layer's handlers into the real session, on a transport that
 // only hands them on. Each handling figure has the bare parse of the same message text beside
 // it, so it reads as a ratio on any machine.
@@ -209,29 +209,27 @@ void BM_MainMicList20k(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMicList20k)->Unit(benchmark::kMillisecond);
 
-// One "ShareObject" message of 40,000 "ADD" events with distinct ids, for a mirror nobody reads.
+// One "ShareObject" message of 40,000 "ADD" events, for a mirror nobody reads: either with
+// distinct ids, appended (the mirror fills to its bound, the rest is dropped), or cycling over
+// the bound's worth of ids, each moved to the front (a listed id is taken out and inserted at
+// position 1, the worst a peer can ask of the positions).
 constexpr int kShareEvents = 40000;
 
-std::string shareObjectText() {
+std::string shareObjectText(bool toFront) {
     Json events = Json::array();
     for (int i = 0; i < kShareEvents; ++i) {
-        const std::string n = std::to_string(i);
-        events.push_back(Json{{"event", "ADD"},
-                              {"data", Json{{"id", std::string("item").append(n)},
-                                            {"ob", Json{{"uin", 100000 + i},
-                                                        {"nick", std::string("n").append(n)}}}}}});
+        const std::string n = std::to_string(toFront ? i % 10000 : i);
+        Json data{{"id", std::string("item").append(n)},
+                  {"ob", Json{{"uin", 100000 + i}, {"nick", std::string("n").append(n)}}}};
+        if (toFront)
+            data["pos"] = 1;
+        events.push_back(Json{{"event", "ADD"}, {"data", std::move(data)}});
     }
     return json::write(
         Json{{"cmd", "ShareObject"}, {"sobj", "roomItems"}, {"obAray", std::move(events)}});
 }
 
-void BM_JsonParseShareObject40k(benchmark::State& state) {
-    parseOnly(state, shareObjectText());
-}
-BENCHMARK(BM_JsonParseShareObject40k)->Unit(benchmark::kMillisecond);
-
-void BM_ShareObjectAdd40k(benchmark::State& state) {
-    const std::string text = shareObjectText();
+void shareObjectHandling(benchmark::State& state, const std::string& text) {
     size_t held = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -251,7 +249,26 @@ void BM_ShareObjectAdd40k(benchmark::State& state) {
     state.counters["held"] = static_cast<double>(held);
     state.SetItemsProcessed(state.iterations() * kShareEvents);
 }
+
+void BM_JsonParseShareObject40k(benchmark::State& state) {
+    parseOnly(state, shareObjectText(false));
+}
+BENCHMARK(BM_JsonParseShareObject40k)->Unit(benchmark::kMillisecond);
+
+void BM_ShareObjectAdd40k(benchmark::State& state) {
+    shareObjectHandling(state, shareObjectText(false));
+}
 BENCHMARK(BM_ShareObjectAdd40k)->Unit(benchmark::kMillisecond);
+
+void BM_JsonParseShareObjectToFront40k(benchmark::State& state) {
+    parseOnly(state, shareObjectText(true));
+}
+BENCHMARK(BM_JsonParseShareObjectToFront40k)->Unit(benchmark::kMillisecond);
+
+void BM_ShareObjectToFront40k(benchmark::State& state) {
+    shareObjectHandling(state, shareObjectText(true));
+}
+BENCHMARK(BM_ShareObjectToFront40k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -15,10 +16,11 @@
 //
 // Promises: ids are compared and stored as text (7 and 7.0 are "7", "07" is not); an id is
 // never listed twice after Add; positions are 1-based, -1 or any position outside
-// 1..length+1 (or a missing or non-integer one) appends. Ids are found through an index, so a
-// message of many events costs no scan per event. No part of the client reads a mirror, so one
-// holds at most kMaxEntries: past it a new id is dropped while listed ones still change, and
-// apply() logs one line per message with the number dropped.
+// 1..length+1 (or a missing or non-integer one) appends. Ids are found through an index and
+// positions through a list of short blocks, so no event of a message costs a scan of the mirror.
+// No part of the client reads a mirror, so one holds at most kMaxEntries: past it a new id is
+// dropped while listed ones still change, and apply() logs one line per message with the number
+// dropped.
 class ktv_ShareObject {
 public:
     static constexpr size_t kMaxEntries = 10000;
@@ -50,7 +52,8 @@ public:
     [[nodiscard]] static QString idText(const Json& id);
 
     [[nodiscard]] const QString& obname() const { return m_obname; }
-    [[nodiscard]] const std::vector<Entry>& obArray() const { return m_obArray; }
+    // The entries in order (a copy made on the first call after a change).
+    [[nodiscard]] const std::vector<Entry>& obArray() const;
 
     EntryObserver UpdateAdd;
     EntryObserver UpdateDel;
@@ -59,17 +62,26 @@ public:
     AllObserver UpdateAll;
 
 private:
-    [[nodiscard]] std::ptrdiff_t find(const QString& id) const;
+    // A run of consecutive entries. Blocks hold between kBlock / 2 and 2 * kBlock entries (the
+    // last may hold fewer), so finding a position walks the blocks and then one block.
+    struct Block {
+        std::vector<Entry> entries;
+    };
+    static constexpr size_t kBlock = 64;
+
+    // The listed entry with this id, or null.
+    [[nodiscard]] Entry* find(const QString& id);
     // False, with nothing stored, when the id is new and the mirror is full.
     bool insertAt(Entry entry, const Json& pos);
-    void eraseAt(size_t at);
-    void renumberFrom(size_t at);
+    void erase(const QString& id);
+    void split(size_t block);
+    void changed() { m_flatStale = true; }
 
     QString m_obname;
-    std::vector<Entry> m_obArray;
-    // The position of each listed id. m_slots[i] points at the index value of m_obArray[i]
-    // (values of an unordered_map stay put), so renumbering after a positional change is a
-    // walk over the moved entries without hashing.
-    std::unordered_map<QString, size_t> m_index;
-    std::vector<size_t*> m_slots;
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    // The block holding each listed id.
+    std::unordered_map<QString, Block*> m_where;
+    size_t m_size = 0;
+    mutable std::vector<Entry> m_flat;
+    mutable bool m_flatStale = false;
 };

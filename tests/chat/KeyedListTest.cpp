@@ -1,5 +1,6 @@
 // The keyed list answers firstOf() as a scan of the items in the order added would, through
-// repeats of a key, removals, a clear, and a record's key field changed while it is held.
+// repeats of a key, removals, a clear, a bulk add, and a record's key field changed while it is
+// held.
 #include "chat/KeyedList.h"
 #include "chat/model/UserInfo.h"
 
@@ -50,6 +51,14 @@ TEST(KeyedList, FirstOfIsTheScanAnswerThroughRepeatsRemovalsAndChangedKeys) {
     EXPECT_EQ(list.firstOf(7), nullptr);
     list.addItem(a);
     EXPECT_EQ(list.firstOf(1), a);
+
+    // A bulk add, and a key changed before the next look-up.
+    list.addAll({b, c, d});
+    a->_uin = 2;
+    EXPECT_EQ(list.firstOf(2), a);
+    EXPECT_EQ(list.firstOf(7), c);
+    list.removeItem(a);
+    EXPECT_EQ(list.firstOf(2), b);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -242,14 +243,18 @@ struct PlainMirror {
 
 TEST(ShareObject, IndexStaysRightThroughPositionalInsertsAndRemovals) {
     std::mt19937 rng(5);
-    std::uniform_int_distribution<int> kind(0, 3);
-    std::uniform_int_distribution<int> idOf(0, 40);
-    std::uniform_int_distribution<int> posOf(-2, 45);
+    // Mostly growth first, then mostly removals.
+    std::uniform_int_distribution<int> grow(0, 3);
+    std::uniform_int_distribution<int> shrink(3, 6);
+    // Enough ids for the mirror's blocks to split and join again.
+    std::uniform_int_distribution<int> idOf(0, 400);
+    std::uniform_int_distribution<int> posOf(-2, 420);
     ktv_ShareObject mirror(QStringLiteral("m"));
     PlainMirror plain;
-    for (int step = 0; step < 3000; ++step) {
-        const char* kinds[] = {"ADD", "Del", "MOD", "SEND"};
-        const std::string k = kinds[kind(rng)];
+    size_t most = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const char* kinds[] = {"ADD", "Del", "MOD", "SEND", "Del", "Del", "Del"};
+        const std::string k = kinds[step < 2000 ? grow(rng) : shrink(rng)];
         Json data;
         if (k == "SEND") {
             data = Json::array({Json{{"id", idOf(rng)}, {"ob", step}},
@@ -263,8 +268,15 @@ TEST(ShareObject, IndexStaysRightThroughPositionalInsertsAndRemovals) {
         }
         mirror.apply(Json::array({Json{{"event", k}, {"data", data}}}));
         plain.apply(k, data);
-        ASSERT_EQ(entries(mirror), plain.text()) << "step " << step << " " << k;
+        ASSERT_EQ(mirror.obArray().size(), plain.list.size()) << "step " << step << " " << k;
+        if (step % 4 == 0) {
+            ASSERT_EQ(entries(mirror), plain.text()) << "step " << step << " " << k;
+        }
+        most = std::max(most, plain.list.size());
     }
+    EXPECT_GT(most, 300u) << "the walk must grow the mirror over several blocks";
+    EXPECT_LT(plain.list.size(), 200u) << "and shrink it again";
+    EXPECT_EQ(entries(mirror), plain.text());
 }
 
 TEST(ShareObject, AFullMirrorDropsNewIdsOnlyAndSaysHowManyOncePerMessage) {
