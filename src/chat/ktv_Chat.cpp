@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -79,8 +80,13 @@ struct NumberKey {
     }
     struct Hash {
         size_t operator()(const NumberKey& k) const {
-            return std::isnan(k.number) ? std::hash<std::string>()(k.text)
-                                        : std::hash<double>()(k.number);
+            if (std::isnan(k.number))
+                return std::hash<std::string>()(k.text);
+            // The bits of the number, mixed (user numbers differ in their low mantissa bits).
+            auto h = std::bit_cast<uint64_t>(k.number);
+            h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+            h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+            return static_cast<size_t>(h ^ (h >> 31));
         }
     };
 };
