@@ -3,6 +3,7 @@
 #include "platform/core/ObservableList.h"
 
 #include <memory>
+#include <memory_resource>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -20,7 +21,9 @@ void replaceToEnd(ObservableList<T>& list,
     if (incoming.empty())
         return;
     // Walked backwards, the first sight of a key is its last occurrence.
-    std::unordered_set<Key, Hash> keys;
+    // One arena for the set's nodes: they all go at once.
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::unordered_set<Key, Hash> keys(&arena);
     keys.reserve(incoming.size());
     std::vector<bool> isLast(incoming.size());
     for (size_t i = incoming.size(); i-- > 0;)
