@@ -6,7 +6,10 @@
 #include "platform/core/Time.h"
 #include "platform/net/UrlPolicy.h"
 
+#include <QLoggingCategory>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -108,12 +111,27 @@ void ktv_ws::openCurrent(const QString& url) {
 }
 
 void ktv_ws::dropConnection(WebSocket* s) {
-    if (!s)
+    if (!s || m_closing.contains(s))
         return;
     s->disconnect(this);
     s->close();
     // Let the close handshake run out (the client gives the server closeWaitMs), then free it.
+    m_closing.insert(s);
+    connect(s, &QObject::destroyed, this, [this, s] {
+        m_closing.erase(s);
+        if (m_closing.empty() && m_afterClosing)
+            std::exchange(m_afterClosing, nullptr)();
+    });
     Time::source().singleShot(s->timeouts().closeWaitMs + 100, s, [s] { s->deleteLater(); });
+}
+
+void ktv_ws::afterClosing(std::function<void()> fn) {
+    if (m_closing.empty()) {
+        if (fn)
+            fn();
+        return;
+    }
+    m_afterClosing = std::move(fn);
 }
 
 bool ktv_ws::isOpen() const {
@@ -139,16 +157,19 @@ void ktv_ws::Insert_CommomCmdDeal(const QString& cmd, Handler callback) {
     m_cmdArray.emplace_back(key, std::move(fn));
 }
 
+ktv_ShareObject* ktv_ws::mirror(const QString& name) {
+    if (ktv_ShareObject* so = shareObject(name))
+        return so;
+    m_shareObjects.push_back(std::make_unique<ktv_ShareObject>(name));
+    return m_shareObjects.back().get();
+}
+
 void ktv_ws::Insert_ShareObjectEventUpdate(const QString& name, const QString& event,
                                            ktv_ShareObject::EntryObserver fn) {
     if (event != QLatin1String("ADD") && event != QLatin1String("DEL") &&
         event != QLatin1String("MOD"))
         return;
-    ktv_ShareObject* so = shareObject(name);
-    if (!so) {
-        m_shareObjects.push_back(std::make_unique<ktv_ShareObject>(name, this));
-        so = m_shareObjects.back().get();
-    }
+    ktv_ShareObject* so = mirror(name);
     if (event == QLatin1String("ADD"))
         so->UpdateAdd = std::move(fn);
     else if (event == QLatin1String("DEL"))
@@ -161,11 +182,7 @@ void ktv_ws::Insert_ShareObjectEventUpdate(const QString& name, const QString& e
                                            ktv_ShareObject::SendObserver fn) {
     if (event != QLatin1String("SEND"))
         return;
-    ktv_ShareObject* so = shareObject(name);
-    if (!so) {
-        m_shareObjects.push_back(std::make_unique<ktv_ShareObject>(name, this));
-        so = m_shareObjects.back().get();
-    }
+    ktv_ShareObject* so = mirror(name);
     so->UpdateSend = std::move(fn);
 }
 
@@ -173,11 +190,7 @@ void ktv_ws::Insert_ShareObjectEventUpdate(const QString& name, const QString& e
                                            ktv_ShareObject::AllObserver fn) {
     if (event != QLatin1String("ALL"))
         return;
-    ktv_ShareObject* so = shareObject(name);
-    if (!so) {
-        m_shareObjects.push_back(std::make_unique<ktv_ShareObject>(name, this));
-        so = m_shareObjects.back().get();
-    }
+    ktv_ShareObject* so = mirror(name);
     so->UpdateAll = std::move(fn);
 }
 
@@ -380,8 +393,13 @@ void ktv_ws::RcvShareObject(const Json& message) {
     }
     ktv_ShareObject* so = shareObject(name);
     if (!so) {
-        m_shareObjects.push_back(std::make_unique<ktv_ShareObject>(name, this));
-        so = m_shareObjects.back().get();
+        // Mirrors only grow on the peer's say-so, and nothing reads them: bound how many.
+        if (m_shareObjects.size() >= kMaxShareObjects) {
+            qCWarning(logRoom) << "shared-object mirrors full at" << kMaxShareObjects
+                                   << "- dropped a message for the new name" << name;
+            return;
+        }
+        so = mirror(name);
     }
     so->apply(events);
 }

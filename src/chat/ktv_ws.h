@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 // The transport of one room log-in: a dispatch connection that names the chat servers, a race
@@ -43,6 +44,9 @@ public:
     using Handler = std::function<void(const Json&)>;
 
     static const QString kPlatform; // the origin value of every connection
+    // Mirrors a peer can make in one log-in; a message naming one more is dropped. Observers
+    // registered here always get their mirror.
+    static constexpr size_t kMaxShareObjects = 64;
     static constexpr int kDispatchPort = 8165;
 
     // "ws://" + the chat proxy host + ":8165/client".
@@ -81,6 +85,11 @@ public:
     void sendJSON(const QString& text);
     // "CS_CLOSE", then the current connection and every race connection are closed.
     void close();
+    // Calls fn once every connection this transport let go has been freed (at once when none
+    // is left): each is kept until its close-wait limit has passed, by which time its close
+    // handshake has ended one way or the other. The connections are children of the transport:
+    // deleting it sooner cuts them off with their last frames unsent.
+    void afterClosing(std::function<void()> fn);
 
     // Command handling of a received, shared-object or local message.
     void RcvCommomData(const Json& message);
@@ -113,6 +122,8 @@ private:
         bool started = false;
     };
 
+    // The mirror of that name, made when missing.
+    ktv_ShareObject* mirror(const QString& name);
     WebSocket* makeConnection(QObject* parent);
     void openCurrent(const QString& url);
     void dropConnection(WebSocket* s);
@@ -149,4 +160,7 @@ private:
     bool m_localNotice = false;
     // Set while messages of the dispatch connection are handled, for "DISPATCH_LOGIN".
     bool m_fromDispatch = false;
+    // Connections let go and still closing; each is freed after its close-wait limit.
+    std::unordered_set<WebSocket*> m_closing;
+    std::function<void()> m_afterClosing;
 };

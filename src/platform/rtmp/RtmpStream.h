@@ -158,7 +158,6 @@ private:
     int64_t m_anchorTs = 0;
     int64_t m_lastReceivedTs = -1;
     uint32_t m_lastDeliveredTs = 0;
-    uint32_t m_tsBase = 0; // unwraps 32-bit timestamps
     std::unique_ptr<Timer> m_pumpTimer;
     std::deque<qint64> m_frameTimes;
 
