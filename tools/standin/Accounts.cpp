@@ -10,8 +10,8 @@ QString Accounts::digestOf(const QString& password) {
 }
 
 std::optional<QString> Accounts::signOn(const QString& user, const QString& digest) {
-    const bool known = user == kMemberAccount || user == kMemberPassport ||
-                       user == QString::number(kMemberUin);
+    const bool known =
+        user == kMemberAccount || user == kMemberPassport || user == QString::number(kMemberUin);
     if (!known || digest.compare(digestOf(kMemberPassword), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     const QString key = QStringLiteral("sk-%1").arg(++m_memberKeys);

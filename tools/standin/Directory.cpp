@@ -10,7 +10,7 @@ constexpr quint32 kCategoryBase = 200000;
 constexpr quint32 kRowsPerCategoryRoom = 20; // rooms a category row lists: two pages
 
 const std::array<const char*, 12> kRoomNames = {
-    "夜色K歌房", "周末歌会", "老歌新唱", "青春合唱团", "午夜电台", "麦霸集中营",
+    "夜色K歌房",  "周末歌会", "老歌新唱", "青春合唱团", "午夜电台", "麦霸集中营",
     "轻音乐茶座", "民谣小馆", "欢乐交友", "情歌对唱",   "星光舞台", "好声音练歌房"};
 const std::array<const char*, 10> kHostNicks = {"小鹿", "阿杰", "晴天", "木子", "大海",
                                                 "星星", "雨桐", "北辰", "米粒", "凡凡"};
@@ -185,8 +185,8 @@ Json Directory::roomsCase(const Json& request) const {
             rows.push_back(Json{
                 {"curuser", users}, {"id", r.id}, {"name", utf8(r.name)}, {"region_id", region}});
         }
-        cases.push_back(Json{
-            {"name", utf8(c.name)}, {"id", c.id}, {"curuser", total}, {"child_menu", rows}});
+        cases.push_back(
+            Json{{"name", utf8(c.name)}, {"id", c.id}, {"curuser", total}, {"child_menu", rows}});
     }
     return Json{{"rooms_case", cases}};
 }

@@ -36,7 +36,8 @@ void drawMicrophone(QPainter& p, QPointF centre, double h) {
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(centre.x() - h * 0.3, centre.y() - h * 0.35, h * 0.6, h * 0.6), 200 * 16,
               140 * 16);
-    p.drawLine(QPointF(centre.x(), centre.y() + h * 0.25), QPointF(centre.x(), centre.y() + h * 0.45));
+    p.drawLine(QPointF(centre.x(), centre.y() + h * 0.25),
+               QPointF(centre.x(), centre.y() + h * 0.45));
     p.drawLine(QPointF(centre.x() - h * 0.15, centre.y() + h * 0.45),
                QPointF(centre.x() + h * 0.15, centre.y() + h * 0.45));
 }
@@ -127,8 +128,8 @@ QByteArray roomCover(quint32 roomId) {
     for (int i = 0; i < 4; ++i) {
         p.setBrush(QColor(255, 255, 255, 28 + 10 * i));
         const double r = 10 + ((roomId >> i) % 4) * 6;
-        p.drawEllipse(QPointF(12 + ((roomId * (i + 3)) % 100), 10 + ((roomId * (i + 5)) % 60)),
-                      r, r);
+        p.drawEllipse(QPointF(12 + ((roomId * (i + 3)) % 100), 10 + ((roomId * (i + 5)) % 60)), r,
+                      r);
     }
     drawMicrophone(p, QPointF(36, 42), 50);
     p.setPen(QColor(255, 255, 255));

@@ -11,13 +11,14 @@ const std::array<const char*, RoomServers::kBots> kBotNicks = {
     "小鹿", "阿杰", "晴天", "木子", "大海", "星星", "雨桐", "北辰", "米粒", "凡凡", "若溪", "老周"};
 constexpr quint32 kFirstBotUin = 2001;
 constexpr int kBotsAtEntry = 7;
+constexpr int kDispatchGiveUpMs = 1000;
 
 const std::array<const char*, 10> kChatLines = {
-    "大家好!",         "这首歌真好听", "主持人声音好甜", "来一首老歌吧", "欢迎新朋友",
+    "大家好!",        "这首歌真好听", "主持人声音好甜", "来一首老歌吧", "欢迎新朋友",
     "掌声送给麦上的", "今晚人真多",   "我也想唱一首",   "哈哈哈",       "晚安各位"};
-const std::array<const char*, 4> kBroadcasts = {
-    "欢迎来到本地演示房间,祝您玩得开心", "今晚八点新人歌会,欢迎报名", "文明聊天,共建和谐房间",
-    "麦序已更新,请留意排麦"};
+const std::array<const char*, 4> kBroadcasts = {"欢迎来到本地演示房间,祝您玩得开心",
+                                                "今晚八点新人歌会,欢迎报名",
+                                                "文明聊天,共建和谐房间", "麦序已更新,请留意排麦"};
 
 std::string utf8(const QString& s) {
     return s.toStdString();
@@ -60,7 +61,8 @@ bool RoomServers::start(const Options& options, const Services& services) {
     for (int i = 0; i < options.chatServers; ++i) {
         auto chat = std::make_unique<FakeRoomServer>(options.address, 0);
         if (!chat->isListening()) {
-            m_error = QStringLiteral("a chat server can't listen on %1").arg(options.address.toString());
+            m_error =
+                QStringLiteral("a chat server can't listen on %1").arg(options.address.toString());
             return false;
         }
         chat->setRecordLimit(options.recordLimit);
@@ -94,15 +96,24 @@ void RoomServers::onDispatch(FakeRoomServer::Conn& c) {
         return;
     const auto room = m_directory.room(c.queryValue(QStringLiteral("roomid")).toUInt());
     if (!room) {
-        FakeRoomServer::sendText(c, QByteArray::fromStdString(
-                                        Json{{"cmd", "DISPATCH_FAIL"}, {"FlagString", "房间不存在"}}
-                                            .dump()));
+        FakeRoomServer::sendText(
+            c, QByteArray::fromStdString(
+                   Json{{"cmd", "DISPATCH_FAIL"}, {"FlagString", "房间不存在"}}.dump()));
         return;
     }
     Json arr = Json::array();
-    if (room->noChatServer)
+    if (room->noChatServer) {
         arr.push_back(utf8(m_silent->url(QStringLiteral("/chat"))));
-    else
+        // Nobody wins the race: the dispatch gives up on the client after a while.
+        QTimer::singleShot(kDispatchGiveUpMs, this,
+                           [this, socket = QPointer<QTcpSocket>(c.socket)] {
+                               for (const auto& conn : m_dispatch->conns())
+                                   if (socket && conn->socket == socket) {
+                                       FakeRoomServer::sendClose(*conn, 1000);
+                                       conn->socket->disconnectFromHost();
+                                   }
+                           });
+    } else
         for (const QString& url : chatUrls())
             arr.push_back(utf8(url));
     FakeRoomServer::sendText(
@@ -157,12 +168,9 @@ void RoomServers::send(const Visit& v, const Json& message) {
 }
 
 Json RoomServers::botRecord(int bot) const {
-    return Json{{"uin", kFirstBotUin + quint32(bot)},
-                {"order", 10 + (bot * 7) % 40},
-                {"gender", bot % 2 ? 2 : 1},
-                {"manager", bot == 0 ? 1 : 0},
-                {"nick", kBotNicks[size_t(bot)]},
-                {"vip", "0"},
+    return Json{{"uin", kFirstBotUin + quint32(bot)}, {"order", 10 + (bot * 7) % 40},
+                {"gender", bot % 2 ? 2 : 1},          {"manager", bot == 0 ? 1 : 0},
+                {"nick", kBotNicks[size_t(bot)]},     {"vip", "0"},
                 {"origin", "brennix-an_1.0.0.2"}};
 }
 
@@ -178,14 +186,17 @@ Json RoomServers::ownRecord(const Visit& v) const {
 
 void RoomServers::admit(Visit& v) {
     const auto room = m_directory.room(v.room);
-    send(v, Json{{"cmd", "LOGIN_SUCESS"}, {"uin", v.uin}, {"nick", utf8(v.nick)},
+    send(v, Json{{"cmd", "LOGIN_SUCESS"},
+                 {"uin", v.uin},
+                 {"nick", utf8(v.nick)},
                  {"bTourists", v.guest}});
     Json services = Json::array();
     if (!m_services.mediaHost.isEmpty())
         services.push_back(Json{{"name", "roomServer"},
                                 {"addr", utf8(m_services.mediaHost)},
                                 {"port", m_services.mediaPort}});
-    services.push_back(Json{{"name", "giftlist"}, {"addr", utf8(m_services.giftAddress)}, {"port", 0}});
+    services.push_back(
+        Json{{"name", "giftlist"}, {"addr", utf8(m_services.giftAddress)}, {"port", 0}});
     services.push_back(
         Json{{"name", "emotionList"}, {"addr", utf8(m_services.emotionAddress)}, {"port", 0}});
     send(v, Json{{"cmd", "SEND_SVRADDRINFO"},
@@ -252,7 +263,9 @@ void RoomServers::sendMics(Visit& v) {
 void RoomServers::live(Visit& v) {
     auto* random = QRandomGenerator::global();
     ++v.tick;
-    auto onMic = [&v](int bot) { return std::find(v.mics.begin(), v.mics.end(), bot) != v.mics.end(); };
+    auto onMic = [&v](int bot) {
+        return std::find(v.mics.begin(), v.mics.end(), bot) != v.mics.end();
+    };
     if (v.tick % 2 == 1 && !v.present.isEmpty()) {
         const int bot = v.present[int(random->bounded(quint32(v.present.size())))];
         send(v, Json{{"cmd", "CHAT_TEXT"},
@@ -307,10 +320,12 @@ void RoomServers::live(Visit& v) {
     }
     if (v.tick % 11 == 0) {
         const char* text = kBroadcasts[random->bounded(quint32(kBroadcasts.size()))];
-        send(v, Json{{"cmd", "BROADCAST"},
-                     {"data", Json::array({Json{{"nick", "系统"},
-                                                {"uin", 0},
-                                                {"str", textLine(QString::fromUtf8(text), "0xFF0000")}}})}});
+        send(v,
+             Json{{"cmd", "BROADCAST"},
+                  {"data",
+                   Json::array({Json{{"nick", "系统"},
+                                     {"uin", 0},
+                                     {"str", textLine(QString::fromUtf8(text), "0xFF0000")}}})}});
     }
 }
 

@@ -144,8 +144,8 @@ Json WebApi::guest(const Json& request) {
 Json WebApi::emotions(const Json& request) const {
     const QString tag = tagOf(request);
     if (tag == QLatin1String("StampList")) {
-        static const std::array<const char*, kStamps> names = {
-            "歌星", "麦霸", "人气王", "新秀", "天籁", "舞王", "守护", "贵宾"};
+        static const std::array<const char*, kStamps> names = {"歌星", "麦霸", "人气王", "新秀",
+                                                               "天籁", "舞王", "守护",   "贵宾"};
         Json list = Json::array();
         for (int i = 1; i <= kStamps; ++i)
             list.push_back(Json{{"StampID", i},
@@ -153,9 +153,7 @@ Json WebApi::emotions(const Json& request) const {
                                 {"StampName", names[i - 1]},
                                 {"StampMoney", 100 * i},
                                 {"StampExpire", 30}});
-        return Json{
-            {"Flag", 100},
-            {"t1", {{"TypeID", 1}, {"TypeName", "勋章"}, {"List", list}}}};
+        return Json{{"Flag", 100}, {"t1", {{"TypeID", 1}, {"TypeName", "勋章"}, {"List", list}}}};
     }
     if (tag == QLatin1String("getPhiz")) {
         Json images = Json::object();
@@ -168,22 +166,21 @@ Json WebApi::emotions(const Json& request) const {
 }
 
 Json WebApi::gifts() const {
-    static const std::array<const char*, kGifts> giftNames = {
-        "玫瑰", "掌声", "蛋糕", "香槟", "跑车", "钻戒", "城堡", "火箭"};
-    static const std::array<const char*, kProps> propNames = {"鲜花", "彩带", "喇叭",
+    static const std::array<const char*, kGifts> giftNames = {"玫瑰", "掌声", "蛋糕", "香槟",
+                                                              "跑车", "钻戒", "城堡", "火箭"};
+    static const std::array<const char*, kProps> propNames = {"鲜花",   "彩带", "喇叭",
                                                               "荧光棒", "气球", "礼炮"};
     auto group = [this](const char* type, const char* folder, const auto& names, int price) {
         Json list = Json::array();
         for (int i = 1; i <= int(names.size()); ++i)
-            list.push_back(Json{
-                {"Cmd", std::string(folder) + std::to_string(i)},
-                {"CmdPath", ""},
-                {"ParentType", type},
-                {"PropsIco",
-                 utf8(root() + kPicturePrefix + QStringLiteral("%1/%2.png").arg(folder).arg(i))},
-                {"PropsMoney", price * i},
-                {"PropsName", names[i - 1]},
-                {"PropsSize", 1}});
+            list.push_back(Json{{"Cmd", std::string(folder) + std::to_string(i)},
+                                {"CmdPath", ""},
+                                {"ParentType", type},
+                                {"PropsIco", utf8(root() + kPicturePrefix +
+                                                  QStringLiteral("%1/%2.png").arg(folder).arg(i))},
+                                {"PropsMoney", price * i},
+                                {"PropsName", names[i - 1]},
+                                {"PropsSize", 1}});
         return Json{{"TypeID", type}, {"List", list}};
     };
     return Json::array({group("1", "gift", giftNames, 10), group("2", "prop", propNames, 5)});
@@ -194,7 +191,8 @@ QByteArray WebApi::picture(const QString& path) {
     if (cached != m_pictures.constEnd())
         return *cached;
     static const QRegularExpression cover(QStringLiteral("^roomid/(\\d+)/120/80\\.jpg$"));
-    static const QRegularExpression iconPath(QStringLiteral("^(stamp|phiz|gift|prop)/(\\d+)\\.png$"));
+    static const QRegularExpression iconPath(
+        QStringLiteral("^(stamp|phiz|gift|prop)/(\\d+)\\.png$"));
     const QString rest = path.mid(kPicturePrefix.size());
     QByteArray bytes;
     if (const auto m = cover.match(rest); m.hasMatch()) {

@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption address(QStringLiteral("address"),
                                      QStringLiteral("Loopback address to listen on."),
                                      QStringLiteral("ip"), standin::Standin::defaultHost());
-    const QCommandLineOption webPort(QStringLiteral("web-port"),
-                                     QStringLiteral("Port of the web root."), QStringLiteral("port"),
-                                     QString::number(standin::Standin::defaultWebPort()));
+    const QCommandLineOption webPort(
+        QStringLiteral("web-port"), QStringLiteral("Port of the web root."), QStringLiteral("port"),
+        QString::number(standin::Standin::defaultWebPort()));
     const QCommandLineOption noMedia(QStringLiteral("no-media"),
                                      QStringLiteral("Start no media servers or publishers."));
     const QCommandLineOption lifeMs(QStringLiteral("life-ms"),
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app,
+                     [] { QCoreApplication::quit(); });
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
