@@ -1,0 +1,6 @@
+#include "platform/ui/View.h"
+
+View::View(QWidget* parent)
+    : StageWidget(parent) {
+    setAttribute(Qt::WA_StyledBackground, true);
+}
