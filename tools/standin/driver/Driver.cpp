@@ -1,8 +1,9 @@
 #include "standin/driver/Driver.h"
 
+#include "fixtures/FakeRoomServer.h"
+
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -49,14 +50,7 @@ QWidget* Driver::find(const QString& name, int index) const {
 }
 
 bool Driver::waitUntil(const std::function<bool()>& pred, int ms) const {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return fixtures::waitUntil(pred, ms);
 }
 
 QWidget* Driver::waitFor(const QString& name, int index, int ms) const {
