@@ -6,6 +6,7 @@
 #include "chat/model/VideoInfo.h"
 #include "fixtures/FakeRoomServer.h"
 #include "platform/core/Hosts.h"
+#include "standin/QuietStandin.h"
 #include "standin/Standin.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,7 @@ namespace {
 class StandinRoom : public ::testing::Test {
 protected:
     StandinRoom() {
-        standin::Standin::Options o;
-        o.address = QHostAddress(QStringLiteral("127.0.0.3"));
-        o.webPort = 0;
-        o.dispatchPort = 0;
-        o.media = false;
+        standin::Standin::Options o = quietStandin("127.0.0.3");
         o.lifeIntervalMs = 40;
         started = backend.start(o);
         // Stamp icons are relative to the web root.

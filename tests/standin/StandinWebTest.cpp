@@ -1,5 +1,6 @@
 #include "fixtures/FakeRoomServer.h"
 #include "standin/Accounts.h"
+#include "standin/QuietStandin.h"
 #include "standin/Standin.h"
 #include "utils/WebApiRequest.h"
 
@@ -17,14 +18,7 @@ namespace {
 // One stand-in without media on its own loopback address, every port picked by the system.
 class StandinWeb : public ::testing::Test {
 protected:
-    StandinWeb() {
-        standin::Standin::Options o;
-        o.address = QHostAddress(QStringLiteral("127.0.0.2"));
-        o.webPort = 0;
-        o.dispatchPort = 0;
-        o.media = false;
-        started = backend.start(o);
-    }
+    StandinWeb() { started = backend.start(quietStandin("127.0.0.2")); }
 
     // The answer record of one web API call, sent the way the client sends it.
     std::optional<Json> call(const QString& path, const Json& record) {

@@ -148,17 +148,18 @@ Json WebApi::emotions(const Json& request) const {
                                                                "天籁", "舞王", "守护",   "贵宾"};
         Json list = Json::array();
         for (int i = 1; i <= kStamps; ++i)
-            list.push_back(Json{{"StampID", i},
-                                {"StampIco", "orvane/pic/stamp/" + std::to_string(i) + ".png"},
-                                {"StampName", names[i - 1]},
-                                {"StampMoney", 100 * i},
-                                {"StampExpire", 30}});
+            list.push_back(
+                Json{{"StampID", i},
+                     {"StampIco", utf8(QStringLiteral("orvane/pic/stamp/%1.png").arg(i))},
+                     {"StampName", names[i - 1]},
+                     {"StampMoney", 100 * i},
+                     {"StampExpire", 30}});
         return Json{{"Flag", 100}, {"t1", {{"TypeID", 1}, {"TypeName", "勋章"}, {"List", list}}}};
     }
     if (tag == QLatin1String("getPhiz")) {
         Json images = Json::object();
         for (int i = 1; i <= kEmotions; ++i)
-            images["e" + std::to_string(i)] =
+            images[utf8(QStringLiteral("e%1").arg(i))] =
                 utf8(root() + kPicturePrefix + QStringLiteral("phiz/%1.png").arg(i));
         return Json{{"Flag", 100}, {"phiz", Json::array({Json{{"images", images}}})}};
     }
@@ -173,7 +174,7 @@ Json WebApi::gifts() const {
     auto group = [this](const char* type, const char* folder, const auto& names, int price) {
         Json list = Json::array();
         for (int i = 1; i <= int(names.size()); ++i)
-            list.push_back(Json{{"Cmd", std::string(folder) + std::to_string(i)},
+            list.push_back(Json{{"Cmd", utf8(QString::fromLatin1(folder) + QString::number(i))},
                                 {"CmdPath", ""},
                                 {"ParentType", type},
                                 {"PropsIco", utf8(root() + kPicturePrefix +

@@ -24,6 +24,7 @@ namespace {
 const QString kRegionsPath = QStringLiteral("orvane/regions/regions_api.php");
 const QString kRoomsPath = QStringLiteral("orvane/api/w6_ktv/rooms_api.php");
 constexpr int kPageSize = 10;
+// As a mic's tile builds its media manager.
 constexpr quint32 kSchedulingLimitMs = 1500;
 
 bool wait(const std::function<bool()>& pred, int ms) {
@@ -132,8 +133,8 @@ Road::Entry Road::enter(quint32 room, const QString& pwd, int ms) {
                 into = Entry{e.type(), e.param};
         });
     const MyInfo& me = m_chat.myInfo();
-    m_chat.login(ktv_ws::defaultDispatchUrl(), QString::number(me._Uin.get()),
-                 me._SessionKey.get(), room, false, pwd, me._Nick.get());
+    m_chat.login(ktv_ws::defaultDispatchUrl(), QString::number(me._Uin.get()), me._SessionKey.get(),
+                 room, false, pwd, me._Nick.get());
     if (!wait([&] { return !entry.event.isEmpty(); }, ms))
         return lastClose;
     if (!entry.admitted())
@@ -155,7 +156,7 @@ bool Road::play(const std::array<VideoSurface*, 3>& surfaces, int ms) {
     for (int mic = 0; mic < 3; ++mic) {
         m_media[size_t(mic)] = std::make_unique<RtmpMediaManager>(
             QStringList{scheduler}, QStringLiteral("live"), QString::number(channels[size_t(mic)]),
-            QString(), kSchedulingLimitMs);
+            QString(), kSchedulingLimitMs, 300, 1000);
         m_media[size_t(mic)]->iniRtmpMediaManager();
     }
     auto all = [this](const std::function<bool(RtmpMediaManager&)>& pred) {
