@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -122,6 +123,10 @@ void timeReport(benchmark::State& state, const QString& mode, const QByteArray& 
     if (!backend(state))
         return;
     for (auto _ : state) {
+        // Entries right after one another would each arrive just after a key frame and wait
+        // for the whole interval: a random pause spreads them over it.
+        fixtures::spin(
+            int(QRandomGenerator::global()->bounded(quint32(standin::Media::kKeyFrameIntervalMs))));
         Client client(mode);
         QString error;
         const auto report = client.waitFor(key, error);

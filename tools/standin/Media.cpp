@@ -31,7 +31,12 @@ bool Media::start(const QStringList& streams) {
 void Media::publish(const QString& name) {
     if (m_stopping || !m_nginx)
         return;
-    std::unique_ptr<QProcess> p = m_nginx->publish(name, kPublishSeconds);
+    // A client that starts playing shows nothing before the next key frame: one a second
+    // keeps the wait short.
+    QStringList video = NginxRtmp::defaultVideo();
+    video[video.indexOf(QStringLiteral("-g")) + 1] =
+        QString::number(kKeyFrameIntervalMs * kFramesPerSecond / 1000);
+    std::unique_ptr<QProcess> p = m_nginx->publish(name, kPublishSeconds, video);
     QProcess* raw = p.get();
     connect(raw, &QProcess::finished, this, [this, name, raw] {
         // The publisher ended (its time ran out, or nginx dropped it): start another.

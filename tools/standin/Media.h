@@ -20,6 +20,8 @@ class Media : public QObject {
 public:
     static constexpr int kPublishSeconds = 3600;
     static constexpr int kRestartDelayMs = 1000;
+    static constexpr int kFramesPerSecond = 10; // of NginxRtmp's test pattern
+    static constexpr int kKeyFrameIntervalMs = 1000;
 
     explicit Media(QObject* parent = nullptr);
     ~Media() override;
