@@ -54,7 +54,8 @@ protected:
 };
 
 // A new guest: the hall's first page with every cover, a registered guest nick, the entry, the
-// three mics decoding what the stand-in's publishers send, their holders changing; leaving says
+// three mics decoding the pictures and sound the stand-in's publishers send, their holders
+// changing; leaving says
 // goodbye to the room server, and the hall loads again.
 TEST_F(RoadIntoRoom, AGuestGoesFromTheHallIntoARoomWithThreePlayingMicsAndBack) {
     if (!NginxRtmp::available())
@@ -84,12 +85,22 @@ TEST_F(RoadIntoRoom, AGuestGoesFromTheHallIntoARoomWithThreePlayingMicsAndBack) 
     }
     tiles.show();
     ASSERT_TRUE(road.play(surfaces, 20000));
+    // With sound: every mic's tone is decoded and written to the sound output.
+    ASSERT_TRUE(fixtures::waitUntil(
+        [&] {
+            for (int mic = 0; mic < 3; ++mic)
+                if (road.media(mic)->player()->sound().framesWritten() == 0)
+                    return false;
+            return true;
+        },
+        5000));
     for (int mic = 0; mic < 3; ++mic) {
         SCOPED_TRACE(mic);
         StreamPlayer* player = road.media(mic)->player();
         EXPECT_EQ(player->video().frameSize(), QSize(320, 240));
         EXPECT_EQ(road.media(mic)->videoCodec(), QStringLiteral("sorenson"));
         EXPECT_EQ(road.media(mic)->audioCodec(), QStringLiteral("Nellymoser"));
+        EXPECT_EQ(player->audio().streamRate(), 44100);
         EXPECT_EQ(player->undecodable(), 0u);
     }
     ASSERT_TRUE(fixtures::waitUntil(
