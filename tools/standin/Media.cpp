@@ -23,6 +23,7 @@ bool Media::start(const QStringList& streams) {
         m_nginx.reset();
         return false;
     }
+    m_streams = streams;
     for (const QString& name : streams)
         publish(name);
     return true;
@@ -36,6 +37,9 @@ void Media::publish(const QString& name) {
     QStringList video = NginxRtmp::defaultVideo();
     video[video.indexOf(QStringLiteral("-g")) + 1] =
         QString::number(kKeyFrameIntervalMs * kFramesPerSecond / 1000);
+    // Each stream in a colour of its own, so that the mics can be told apart.
+    video += {QStringLiteral("-vf"),
+              QStringLiteral("hue=h=%1").arg(360 * m_streams.indexOf(name) / m_streams.size())};
     std::unique_ptr<QProcess> p = m_nginx->publish(name, kPublishSeconds, video);
     QProcess* raw = p.get();
     connect(raw, &QProcess::finished, this, [this, name, raw] {

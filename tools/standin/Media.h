@@ -13,8 +13,8 @@ namespace standin {
 
 // The media scheduler and media server: nginx with the RTMP module (NginxRtmp), whose HTTP port
 // answers the scheduling and version queries, and one ffmpeg test-pattern publisher per mic
-// channel under the application "live", each started again when it ends. Everything it started
-// is stopped by process id when it stops or is destroyed.
+// channel under the application "live" (each in a colour of its own), each started again when
+// it ends. Everything it started is stopped by process id when it stops or is destroyed.
 class Media : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +42,7 @@ private:
     void publish(const QString& name);
 
     std::unique_ptr<NginxRtmp> m_nginx;
+    QStringList m_streams;
     std::map<QString, std::unique_ptr<QProcess>> m_publishers;
     bool m_stopping = false;
     QString m_error;
