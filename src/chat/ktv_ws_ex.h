@@ -123,6 +123,8 @@ public:
 
     // Replaces how transports are made (tests install a fake). Affects the next start().
     void setTransportFactory(TransportFactory factory);
+    // The current way (a test that installs a fake puts the one it found back).
+    [[nodiscard]] TransportFactory transportFactory() const { return m_factory; }
 
     // Begins a log-in on a new transport; nofity receives the callbacks and must outlive the
     // log-in (the chat session lives for the whole run).

@@ -1,0 +1,3 @@
+#include "common/module/imessage/IMessageInterface.h"
+
+IMessageInterface::~IMessageInterface() = default;

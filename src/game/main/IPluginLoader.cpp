@@ -1,0 +1,3 @@
+#include "game/main/IPluginLoader.h"
+
+IPluginLoader::~IPluginLoader() = default;

@@ -1,0 +1,3 @@
+#include "game/plugin/IDebug.h"
+
+IDebug::~IDebug() = default;

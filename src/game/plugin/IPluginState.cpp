@@ -1,0 +1,3 @@
+#include "game/plugin/IPluginState.h"
+
+IPluginState::~IPluginState() = default;
