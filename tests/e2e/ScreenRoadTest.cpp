@@ -1,0 +1,150 @@
+// The road through the screens against a whole stand-in: the room entry as a new guest, the room
+// screen with its three mic tiles playing, and back out through the exit question. The driver
+// taps by object name. The hall is a stand-in screen here.
+#include "chat/ktv_Chat.h"
+#include "chat/model/MyInfo.h"
+#include "fixtures/FakeNativeService.h"
+#include "fixtures/FakeRoomServer.h"
+#include "fixtures/NginxRtmp.h"
+#include "fixtures/Screenshot.h"
+#include "native/ServiceExtension.h"
+#include "platform/av/VideoSurface.h"
+#include "platform/core/Hosts.h"
+#include "platform/store/LocalStore.h"
+#include "platform/store/MemorySecretStore.h"
+#include "platform/store/SecretStore.h"
+#include "platform/ui/KeyRouter.h"
+#include "platform/ui/PopUpManager.h"
+#include "platform/ui/Stage.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewNavigator.h"
+#include "standin/Standin.h"
+#include "standin/driver/Driver.h"
+#include "utils/FileHelper.h"
+#include "views/Screens.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+class StubHall final : public View {};
+
+class ScreenRoad : public ::testing::Test {
+protected:
+    ScreenRoad() {
+        ViewNavigator::setDefaultTransitionMs(0);
+        LocalStore::setDirectoryForTesting(dir.path());
+        FileHelper::setUserDirectory(dir.path());
+        SecretStore::install(std::make_unique<MemorySecretStore>());
+        ServiceExtension::setContextFactory([] { return std::make_unique<FakeNativeContext>(); });
+        (void)ServiceExtension::getInstance();
+        chat().myInfo()._Uin = 0;
+        chat().myInfo()._SessionKey = QString();
+        chat().myInfo()._bVisitor = true;
+        screens::registerAll();
+        ViewNavigator::registerScreen(ScreenId::Hall, [] { return new StubHall; });
+    }
+    ~ScreenRoad() override {
+        if (nav)
+            nav->popAll();
+        chat().logout();
+        PopUpManager::setStage(nullptr);
+        stageWidget.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ServiceExtension::resetForTesting();
+        hosts::resetForTesting();
+        FileHelper::setUserDirectory({});
+        LocalStore::setDirectoryForTesting({});
+    }
+    static ktv_Chat& chat() { return ktv_Chat::getInstance(); }
+
+    bool start(const char* address) {
+        standin::Standin::Options o;
+        o.address = QHostAddress(QString::fromLatin1(address));
+        o.webPort = 0;
+        o.lifeIntervalMs = 150;
+        if (!backend.start(o))
+            return false;
+        hosts::setForTesting({backend.webRootHost(), backend.chatProxyHost(), {}});
+        stage::setSize({980, 640});
+        stageWidget = std::make_unique<QWidget>();
+        stageWidget->resize(980, 640);
+        nav = new ViewNavigator(stageWidget.get());
+        nav->setGeometry(stageWidget->rect());
+        PopUpManager::setStage(stageWidget.get());
+        stageWidget->show();
+        return true;
+    }
+    [[nodiscard]] ScreenId active() const {
+        return nav->activeView() ? nav->activeView()->screenId() : ScreenId::Help;
+    }
+    void shot(const QString& name) {
+        QCoreApplication::processEvents();
+        testing_support::saveScreenshot(stageWidget.get(), name);
+    }
+
+    QTemporaryDir dir;
+    standin::Standin backend;
+    std::unique_ptr<QWidget> stageWidget;
+    ViewNavigator* nav = nullptr;
+    driver::Driver d;
+};
+
+TEST_F(ScreenRoad, AGuestEntersTheRoomSeesThreeMicsPlayingAndLeaves) {
+    if (!NginxRtmp::available())
+        GTEST_SKIP() << "nginx with the RTMP module or ffmpeg is missing";
+    ASSERT_TRUE(start("127.0.0.13")) << backend.error().toStdString();
+    nav->pushView(ScreenId::RoomEntry, QVariant::fromValue<quint32>(100001));
+
+    // The guest form with the proposed nick.
+    auto* nick = qobject_cast<QLineEdit*>(d.waitFor(QStringLiteral("userName")));
+    ASSERT_TRUE(nick);
+    ASSERT_TRUE(d.waitUntil([&] { return !nick->text().isEmpty(); }));
+    EXPECT_TRUE(nick->text().startsWith(QStringLiteral("游客男")));
+    shot(QStringLiteral("entry_road_01_guest"));
+
+    ASSERT_TRUE(d.tap(QStringLiteral("enterButton")));
+    ASSERT_TRUE(d.waitUntil([&] { return active() == ScreenId::Room; }))
+        << d.visibleNames().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(chat().myInfo()._bTourists.get());
+
+    // Three tiles, each showing decoded frames.
+    ASSERT_TRUE(d.waitUntil(
+        [&] {
+            const QList<QWidget*> surfaces = d.findAll(QStringLiteral("VideoSurface"));
+            if (surfaces.size() < 3)
+                return false;
+            for (QWidget* w : surfaces)
+                if (static_cast<VideoSurface*>(w)->paintedSerial() == 0) {
+                    w->update();
+                    return false;
+                }
+            return true;
+        },
+        20000))
+        << [&] {
+               shot(QStringLiteral("room_road_02_tiles_failed"));
+               std::string out;
+               for (QWidget* w : d.findAll(QStringLiteral("VideoSurface"))) {
+                   auto* s = static_cast<VideoSurface*>(w);
+                   out += (s->source() ? "source " : "no source ") +
+                          std::to_string(s->paintedSerial()) + " " +
+                          std::to_string(s->width()) + "x" + std::to_string(s->height()) + "; ";
+               }
+               return out;
+           }();
+    shot(QStringLiteral("room_road_02_tiles_playing"));
+
+    // Back asks first; confirming leaves for the hall and says goodbye to the room server.
+    ASSERT_TRUE(KeyRouter::instance().dispatchBack());
+    ASSERT_TRUE(d.tap(QStringLiteral("confirmButton")));
+    ASSERT_TRUE(d.waitUntil([&] { return active() == ScreenId::Hall; }));
+    EXPECT_TRUE(d.waitUntil([&] { return backend.rooms().closeCommands() == 1; }));
+    EXPECT_EQ(backend.rooms().visits(), 0);
+}
+
+} // namespace
