@@ -13,6 +13,7 @@
 #include "platform/store/LocalStore.h"
 #include "platform/store/MemorySecretStore.h"
 #include "platform/store/SecretStore.h"
+#include "platform/store/StoredUser.h"
 #include "platform/ui/KeyRouter.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/Stage.h"
@@ -21,12 +22,15 @@
 #include "standin/Standin.h"
 #include "standin/driver/Driver.h"
 #include "utils/FileHelper.h"
+#include "views/RoomEntryController.h"
 #include "views/Screens.h"
+#include "views/lmLoginConnectView.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace {
@@ -62,10 +66,11 @@ protected:
     }
     static ktv_Chat& chat() { return ktv_Chat::getInstance(); }
 
-    bool start(const char* address) {
+    bool start(const char* address, bool media = true) {
         standin::Standin::Options o;
         o.address = QHostAddress(QString::fromLatin1(address));
         o.webPort = 0;
+        o.media = media;
         o.lifeIntervalMs = 150;
         if (!backend.start(o))
             return false;
@@ -78,6 +83,19 @@ protected:
         PopUpManager::setStage(stageWidget.get());
         stageWidget->show();
         return true;
+    }
+    [[nodiscard]] lmLoginConnectView* entry(quint32 room) {
+        return qobject_cast<lmLoginConnectView*>(
+            nav->pushView(ScreenId::RoomEntry, QVariant::fromValue<quint32>(room)));
+    }
+    [[nodiscard]] bool inState(lmLoginConnectView* view, RoomEntryController::State state) {
+        return d.waitUntil([&] { return view && view->controller()->state() == state; });
+    }
+    // Back from the room asks first; confirming leaves for the hall.
+    bool leaveRoom() {
+        return d.waitUntil([&] { return active() == ScreenId::Room; }) &&
+               KeyRouter::instance().dispatchBack() && d.tap(QStringLiteral("confirmButton")) &&
+               d.waitUntil([&] { return active() == ScreenId::Hall; });
     }
     [[nodiscard]] ScreenId active() const {
         return nav->activeView() ? nav->activeView()->screenId() : ScreenId::Help;
@@ -98,7 +116,7 @@ TEST_F(ScreenRoad, AGuestEntersTheRoomSeesThreeMicsPlayingAndLeaves) {
     if (!NginxRtmp::available())
         GTEST_SKIP() << "nginx with the RTMP module or ffmpeg is missing";
     ASSERT_TRUE(start("127.0.0.13")) << backend.error().toStdString();
-    nav->pushView(ScreenId::RoomEntry, QVariant::fromValue<quint32>(100001));
+    ASSERT_TRUE(entry(100001));
 
     // The guest form with the proposed nick.
     auto* nick = qobject_cast<QLineEdit*>(d.waitFor(QStringLiteral("userName")));
@@ -132,18 +150,53 @@ TEST_F(ScreenRoad, AGuestEntersTheRoomSeesThreeMicsPlayingAndLeaves) {
                for (QWidget* w : d.findAll(QStringLiteral("VideoSurface"))) {
                    auto* s = static_cast<VideoSurface*>(w);
                    out += (s->source() ? "source " : "no source ") +
-                          std::to_string(s->paintedSerial()) + " " +
-                          std::to_string(s->width()) + "x" + std::to_string(s->height()) + "; ";
+                          std::to_string(s->paintedSerial()) + " " + std::to_string(s->width()) +
+                          "x" + std::to_string(s->height()) + "; ";
                }
                return out;
            }();
     shot(QStringLiteral("room_road_02_tiles_playing"));
 
-    // Back asks first; confirming leaves for the hall and says goodbye to the room server.
-    ASSERT_TRUE(KeyRouter::instance().dispatchBack());
-    ASSERT_TRUE(d.tap(QStringLiteral("confirmButton")));
-    ASSERT_TRUE(d.waitUntil([&] { return active() == ScreenId::Hall; }));
+    ASSERT_TRUE(leaveRoom());
     EXPECT_TRUE(d.waitUntil([&] { return backend.rooms().closeCommands() == 1; }));
+    EXPECT_EQ(backend.rooms().visits(), 0);
+}
+
+// A member stored by an earlier run: the stale key is renewed on the way in. Then a room with a
+// password, and a room whose chat server never answers, left with Back.
+TEST_F(ScreenRoad, AStoredMemberARoomPasswordAndBackFromARoomNobodyServes) {
+    ASSERT_TRUE(start("127.0.0.14", false)) << backend.error().toStdString();
+    StoredUser member;
+    member.uin = standin::Accounts::kMemberUin;
+    member.nick = standin::Accounts::kMemberNick;
+    member.MD5pass = standin::Accounts::digestOf(standin::Accounts::kMemberPassword);
+    member.PassPort = standin::Accounts::kMemberPassport;
+    member.SessionKey = QStringLiteral("sk-of-an-earlier-run");
+    member.isGuest = false;
+    ASSERT_TRUE(StoredUser::write(member));
+    // As the hall takes them from the stored record.
+    chat().myInfo()._PassPort = member.PassPort;
+    chat().myInfo()._bVisitor = false;
+
+    ASSERT_TRUE(entry(100002));
+    ASSERT_TRUE(leaveRoom());
+    EXPECT_FALSE(chat().myInfo()._bTourists.get());
+    EXPECT_EQ(chat().myInfo()._SessionKey.get(), QStringLiteral("sk-1"));
+
+    QPointer<lmLoginConnectView> view = entry(standin::Directory::kPasswordRoom);
+    ASSERT_TRUE(inState(view, RoomEntryController::State::loginPass));
+    shot(QStringLiteral("entry_road_03_password"));
+    ASSERT_TRUE(d.type(QStringLiteral("passText"), standin::Directory::kRoomPassword));
+    ASSERT_TRUE(d.tap(QStringLiteral("passEnterButton")));
+    ASSERT_TRUE(leaveRoom());
+
+    view = entry(standin::Directory::kNoChatServerRoom);
+    ASSERT_TRUE(inState(view, RoomEntryController::State::userLogin));
+    fixtures::spin(1500); // past the dispatch giving up: still waiting, nothing opened
+    EXPECT_EQ(active(), ScreenId::RoomEntry);
+    shot(QStringLiteral("entry_road_04_connecting"));
+    ASSERT_TRUE(d.tap(QStringLiteral("backButton")));
+    ASSERT_TRUE(d.waitUntil([&] { return active() == ScreenId::Hall; }));
     EXPECT_EQ(backend.rooms().visits(), 0);
 }
 
