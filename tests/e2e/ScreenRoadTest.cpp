@@ -8,7 +8,6 @@
 #include "fixtures/NginxRtmp.h"
 #include "fixtures/Screenshot.h"
 #include "native/ServiceExtension.h"
-#include "platform/av/VideoSurface.h"
 #include "platform/core/Hosts.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/MemorySecretStore.h"
@@ -131,30 +130,8 @@ TEST_F(ScreenRoad, AGuestEntersTheRoomSeesThreeMicsPlayingAndLeaves) {
     EXPECT_TRUE(chat().myInfo()._bTourists.get());
 
     // Three tiles, each showing decoded frames.
-    ASSERT_TRUE(d.waitUntil(
-        [&] {
-            const QList<QWidget*> surfaces = d.findAll(QStringLiteral("VideoSurface"));
-            if (surfaces.size() < 3)
-                return false;
-            for (QWidget* w : surfaces)
-                if (static_cast<VideoSurface*>(w)->paintedSerial() == 0) {
-                    w->update();
-                    return false;
-                }
-            return true;
-        },
-        20000))
-        << [&] {
-               shot(QStringLiteral("room_road_02_tiles_failed"));
-               std::string out;
-               for (QWidget* w : d.findAll(QStringLiteral("VideoSurface"))) {
-                   auto* s = static_cast<VideoSurface*>(w);
-                   out += (s->source() ? "source " : "no source ") +
-                          std::to_string(s->paintedSerial()) + " " + std::to_string(s->width()) +
-                          "x" + std::to_string(s->height()) + "; ";
-               }
-               return out;
-           }();
+    ASSERT_TRUE(d.waitForPaintedVideo(3, 20000))
+        << d.visibleNames().join(QLatin1Char(' ')).toStdString();
     shot(QStringLiteral("room_road_02_tiles_playing"));
 
     ASSERT_TRUE(leaveRoom());

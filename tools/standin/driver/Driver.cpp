@@ -1,6 +1,7 @@
 #include "standin/driver/Driver.h"
 
 #include "fixtures/FakeRoomServer.h"
+#include "platform/av/VideoSurface.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -82,6 +83,22 @@ bool Driver::type(const QString& name, const QString& text, int ms) const {
         QCoreApplication::sendEvent(w, &release);
     }
     return true;
+}
+
+bool Driver::waitForPaintedVideo(int n, int ms) const {
+    return waitUntil(
+        [&] {
+            const QList<QWidget*> surfaces = findAll(QStringLiteral("VideoSurface"));
+            int painted = 0;
+            for (QWidget* w : surfaces) {
+                if (static_cast<VideoSurface*>(w)->paintedSerial() > 0)
+                    ++painted;
+                else
+                    w->update();
+            }
+            return surfaces.size() >= n && painted == surfaces.size();
+        },
+        ms);
 }
 
 QStringList Driver::visibleNames() const {

@@ -31,6 +31,9 @@ public:
     // Waits for the widget, gives it focus, selects what it holds and types text over it.
     bool type(const QString& name, const QString& text, int ms = kDefaultWaitMs) const;
 
+    // Until at least n visible video surfaces have each painted a frame.
+    bool waitForPaintedVideo(int n, int ms = kDefaultWaitMs) const;
+
     // Object names of the visible named widgets, for a failure message.
     [[nodiscard]] QStringList visibleNames() const;
 };

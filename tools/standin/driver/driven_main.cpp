@@ -2,21 +2,23 @@
 // build's default hosts (the stand-in backend), for the benchmarks. It says how far it got on
 // stdout, one line per moment, and stays up until it is told to stop:
 //   lorimo_driven hall   "driven: hall <ms>" once the hall's first page has every cover
-//   lorimo_driven room   the hall, a guest registered and stored, the entry into the first room,
-//                        then "driven: road <ms>" from the entry to a frame on every mic
+//   lorimo_driven room   the hall, then the room entry of its first room as a new guest, the
+//                        guest form confirmed by the driver, and "driven: road <ms>" from the
+//                        entry's opening to a frame on each of the room's three mic tiles
 // A step that fails prints "driven: error <what>" and ends the program with status 1.
+#include "Lorimo.h"
 #include "chat/ktv_Chat.h"
-#include "chat/model/MyInfo.h"
-#include "platform/av/VideoSurface.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/store/StoredUser.h"
+#include "platform/ui/ViewNavigator.h"
+#include "standin/driver/Driver.h"
 #include "standin/driver/Road.h"
+#include "views/Screens.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QHBoxLayout>
-#include <QWidget>
+#include <QLineEdit>
 
 #include <cstdio>
 
@@ -48,12 +50,12 @@ int main(int argc, char** argv) {
     if (mode != QLatin1String("hall") && mode != QLatin1String("room"))
         return fail("usage: lorimo_driven hall|room");
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Lorimo"));
-    window.resize(980, 640);
-    window.show();
+    screens::registerAll();
+    Lorimo lorimo(QSize(980, 640));
+    lorimo.show();
     ktv_Chat& chat = ktv_Chat::getInstance();
     driver::Road road(chat);
+    // What the hall loads before it shows its first page.
     if (!road.loadHall())
         return fail("the hall did not load");
     if (mode == QLatin1String("hall")) {
@@ -61,27 +63,19 @@ int main(int argc, char** argv) {
         return QApplication::exec();
     }
 
-    if (!road.registerGuest(true))
-        return fail("no guest was registered");
-    const MyInfo& me = chat.myInfo();
-    StoredUser stored;
-    stored.nick = me._Nick.get();
-    stored.uin = me._Uin.get();
-    stored.SessionKey = me._SessionKey.get();
-    StoredUser::write(stored);
-
-    auto* row = new QHBoxLayout(&window);
-    std::array<VideoSurface*, 3> surfaces{};
-    for (auto*& s : surfaces) {
-        s = new VideoSurface(&window);
-        row->addWidget(s);
-    }
+    // A tap on the first room's tile opens the room entry; the guest form is confirmed.
+    const driver::Driver d;
     QElapsedTimer sinceTap;
     sinceTap.start();
-    if (!road.enter(road.rooms().first().id).admitted())
-        return fail("the room did not admit the guest");
-    if (!road.play(surfaces, 20000))
-        return fail("not every mic showed a frame");
+    lorimo.navigator().pushView(ScreenId::RoomEntry,
+                                QVariant::fromValue<quint32>(road.rooms().first().id));
+    auto* nick = qobject_cast<QLineEdit*>(d.waitFor(QStringLiteral("userName")));
+    if (!nick || !d.waitUntil([nick] { return !nick->text().isEmpty(); }))
+        return fail("the guest form has no nick");
+    if (!d.tap(QStringLiteral("enterButton")))
+        return fail("the guest form could not be confirmed");
+    if (!d.waitForPaintedVideo(3, 20000))
+        return fail("not every mic tile showed a frame");
     report("road", sinceTap.elapsed());
     return QApplication::exec();
 }
