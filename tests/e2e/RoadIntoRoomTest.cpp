@@ -2,6 +2,7 @@
 // picture loader, the account calls, the chat session, one media connection per mic), against a
 // whole stand-in backend. The dispatch is on its fixed port, so every test case has a stand-in
 // on a loopback address of its own.
+#include "TestStandin.h"
 #include "chat/ktv_Chat.h"
 #include "chat/ktv_ChatEvent.h"
 #include "chat/model/MyInfo.h"
@@ -30,15 +31,7 @@ class RoadIntoRoom : public ::testing::Test {
 protected:
     bool start(const char* address, bool media) {
         FileHelper::setUserDirectory(home.path());
-        standin::Standin::Options o;
-        o.address = QHostAddress(QString::fromLatin1(address));
-        o.webPort = 0;
-        o.media = media;
-        o.lifeIntervalMs = 150;
-        if (!backend.start(o))
-            return false;
-        hosts::setForTesting(hosts::Hosts{backend.webRootHost(), backend.chatProxyHost(), {}});
-        return true;
+        return startTestStandin(backend, address, media);
     }
     ~RoadIntoRoom() override {
         road.leave();

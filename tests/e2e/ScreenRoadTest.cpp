@@ -1,6 +1,7 @@
 // The road through the screens against a whole stand-in: the room entry as a new guest, the room
 // screen with its three mic tiles playing, and back out through the exit question. The driver
 // taps by object name. The hall is a stand-in screen here.
+#include "TestStandin.h"
 #include "chat/ktv_Chat.h"
 #include "chat/model/MyInfo.h"
 #include "fixtures/FakeNativeService.h"
@@ -66,14 +67,8 @@ protected:
     static ktv_Chat& chat() { return ktv_Chat::getInstance(); }
 
     bool start(const char* address, bool media = true) {
-        standin::Standin::Options o;
-        o.address = QHostAddress(QString::fromLatin1(address));
-        o.webPort = 0;
-        o.media = media;
-        o.lifeIntervalMs = 150;
-        if (!backend.start(o))
+        if (!startTestStandin(backend, address, media))
             return false;
-        hosts::setForTesting({backend.webRootHost(), backend.chatProxyHost(), {}});
         stage::setSize({980, 640});
         stageWidget = std::make_unique<QWidget>();
         stageWidget->resize(980, 640);

@@ -8,13 +8,10 @@
 // A step that fails prints "driven: error <what>" and ends the program with status 1.
 #include "Lorimo.h"
 #include "chat/ktv_Chat.h"
-#include "platform/core/Log.h"
-#include "platform/core/Memory.h"
-#include "platform/store/StoredUser.h"
 #include "platform/ui/ViewNavigator.h"
 #include "standin/driver/Driver.h"
 #include "standin/driver/Road.h"
-#include "views/Screens.h"
+#include "utils/AppStart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,17 +37,13 @@ int fail(const char* what) {
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    memory::tuneAllocator();
-    logging::install();
+    appstart::beforeApplication();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lorimo"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3.7"));
-    StoredUser::startUp();
+    appstart::afterApplication();
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode != QLatin1String("hall") && mode != QLatin1String("room"))
         return fail("usage: lorimo_driven hall|room");
 
-    screens::registerAll();
     Lorimo lorimo(QSize(980, 640));
     lorimo.show();
     ktv_Chat& chat = ktv_Chat::getInstance();
