@@ -69,14 +69,22 @@ protected:
     bool start(const char* address, bool media = true) {
         if (!startTestStandin(backend, address, media))
             return false;
-        stage::setSize({980, 640});
+        openStage({980, 640});
+        return true;
+    }
+    // A new stage of that size with the hall on it.
+    void openStage(QSize size) {
+        if (nav)
+            nav->popAll();
+        PopUpManager::setStage(nullptr);
+        stageWidget.reset();
+        stage::setSize(size);
         stageWidget = std::make_unique<QWidget>();
-        stageWidget->resize(980, 640);
+        stageWidget->resize(size);
         nav = new ViewNavigator(stageWidget.get());
         nav->setGeometry(stageWidget->rect());
         PopUpManager::setStage(stageWidget.get());
         stageWidget->show();
-        return true;
     }
     [[nodiscard]] lmLoginConnectView* entry(quint32 room) {
         return qobject_cast<lmLoginConnectView*>(
@@ -132,6 +140,14 @@ TEST_F(ScreenRoad, AGuestEntersTheRoomSeesThreeMicsPlayingAndLeaves) {
     ASSERT_TRUE(leaveRoom());
     EXPECT_TRUE(d.waitUntil([&] { return backend.rooms().closeCommands() == 1; }));
     EXPECT_EQ(backend.rooms().visits(), 0);
+
+    // The guest is stored now and goes straight in; the room at the small size.
+    openStage({800, 480});
+    ASSERT_TRUE(entry(100002));
+    ASSERT_TRUE(d.waitUntil([&] { return active() == ScreenId::Room; }));
+    ASSERT_TRUE(d.waitForPaintedVideo(3, 20000));
+    shot(QStringLiteral("room_road_03_tiles_playing_800x480"));
+    ASSERT_TRUE(leaveRoom());
 }
 
 // A member stored by an earlier run: the stale key is renewed on the way in. Then a room with a
