@@ -152,7 +152,7 @@ protected:
             .arg(i % 5 == 0 ? 3 : 0)
             .arg(i % 6 == 0 ? 1 : 0)
             .arg(i % 4 == 1 ? 3 : 0)
-            .arg(i % 5 == 2 ? 1 : 0)
+            .arg(uin % 5 == 2 ? 1 : 0)
             .toUtf8();
     }
     // A "USERLIST" "LIST" of count users numbered from first, in falling order.
