@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <algorithm>
@@ -168,7 +169,8 @@ void runUserList(const Pictures& pics, const Json& users, Figures& figures,
          Json::array({Json{
              {"name", "emotionList"},
              {"addr", pics.http.url(QStringLiteral("/emotion")).toString().toStdString()}}})}});
-    QTest::qWaitFor([&] { return room.chat.stampList().length() == 2; }, 10000);
+    if (!QTest::qWaitFor([&] { return room.chat.stampList().length() == 2; }, 10000))
+        state.SkipWithError("the stamp catalogue did not arrive");
     room.transport->deliver(users);
     // The pickers' filter, as the gift pane leaves it.
     room.chat.userList().setFilter([](const SortListUserInfo& r) {
@@ -177,7 +179,9 @@ void runUserList(const Pictures& pics, const Json& users, Figures& figures,
     UserListFrame frame(nullptr, 1, &room.chat);
     frame.resize(UserListFrame::DESIGN_WIDTH, UserListFrame::DESIGN_HEIGHT);
     frame.show();
-    QCoreApplication::sendPostedEvents();
+    // Painting reaches the screen only once the window is exposed.
+    if (!QTest::qWaitForWindowExposed(&frame))
+        state.SkipWithError("the pane was not exposed");
     frame.start();
     frame.repaint();
     const double before = rssMb();
@@ -218,6 +222,15 @@ void BM_UserListScroll20k(benchmark::State& state) {
 }
 BENCHMARK(BM_UserListScroll20k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
+// Qt's own row painting, at the user rows' height.
+class TallRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), 50};
+    }
+};
+
 // Baseline: a plain list of 20,001 texts with Qt's own delegate, scrolled the same way.
 void BM_PlainListScroll20k(benchmark::State& state) {
     std::mt19937 rng(11);
@@ -232,13 +245,15 @@ void BM_PlainListScroll20k(benchmark::State& state) {
         list.setUniformItemSizes(true);
         list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         list.resize(UserListFrame::DESIGN_WIDTH, UserListFrame::DESIGN_HEIGHT);
-        list.setStyleSheet(QStringLiteral("QListView::item{height:50px;}"));
+        TallRows rowsOf50;
+        list.setItemDelegate(&rowsOf50);
         const double before = rssMb();
         QElapsedTimer t;
         t.start();
         list.setModel(&model);
         list.show();
-        QCoreApplication::sendPostedEvents();
+        if (!QTest::qWaitForWindowExposed(&list))
+            state.SkipWithError("the list was not exposed");
         list.repaint();
         figures.bind.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         std::vector<double> steps;
