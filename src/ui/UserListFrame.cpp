@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +26,7 @@
 #include <QScroller>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -120,13 +122,27 @@ UserListFrame::UserListFrame(QWidget* parent, double scaleUI, ktv_Chat* chat)
                                             [this](uint32_t id) { return m_chat.getStampUrl(id); });
     userList->setItemDelegate(userRenderer);
     userRenderer->attach(userList);
-    busyIndicator = new BusyIndicator(m_userPage, QColor(0x5a, 0x9b, 0xe0));
+    // The busy indicator with a caption, over the middle of the empty user tab.
+    m_busyGroup = new QWidget(m_userPage);
+    m_busyGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
+    busyIndicator = new BusyIndicator(m_busyGroup, QColor(0x5a, 0x9b, 0xe0));
     const int busy = static_cast<int>(std::lround(40 * s));
     busyIndicator->setFixedSize(busy, busy);
+    auto* caption = new QLabel(QStringLiteral("正在读取房间用户…"), m_busyGroup);
+    caption->setTextFormat(Qt::PlainText);
+    QFont f = caption->font();
+    f.setPixelSize(std::max(8, static_cast<int>(std::lround(12 * s))));
+    caption->setFont(f);
+    caption->setStyleSheet(QStringLiteral("color:#8a90a0;"));
+    auto* column = new QVBoxLayout(m_busyGroup);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(static_cast<int>(std::lround(6 * s)));
+    column->addWidget(busyIndicator, 0, Qt::AlignHCenter);
+    column->addWidget(caption, 0, Qt::AlignHCenter);
     auto* page = new QGridLayout(m_userPage);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(userList, 0, 0);
-    page->addWidget(busyIndicator, 0, 0, Qt::AlignCenter);
+    page->addWidget(m_busyGroup, 0, 0, Qt::AlignCenter);
     m_states->addWidget(m_userPage);
 
     manaList = makeList(m_states);
@@ -206,9 +222,9 @@ int UserListFrame::pageTotalNum() const {
 
 void UserListFrame::setBusy(bool busy) {
     m_isBusy = busy;
-    busyIndicator->setVisible(busy);
+    m_busyGroup->setVisible(busy);
     if (busy)
-        busyIndicator->raise();
+        m_busyGroup->raise();
 }
 
 void UserListFrame::start() {

@@ -133,6 +133,7 @@ private:
     double _scaleUI;
     QStackedWidget* m_states = nullptr;
     QWidget* m_userPage = nullptr;
+    QWidget* m_busyGroup = nullptr;
 
     ListModelAdapter* m_userAdapter = nullptr;
     QSortFilterProxyModel* m_userProxy = nullptr;
