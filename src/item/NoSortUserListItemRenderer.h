@@ -1,6 +1,6 @@
 #pragma once
 
-#include "item/UserRowPainter.h"
+#include "item/UserRowDelegate.h"
 
 // The row renderer of the manager list and the mic queue: one UserInfo (RowRole), 50 high times
 // the scale, with head picture, nick and marks. A tap publishes UserSelectEvent with the

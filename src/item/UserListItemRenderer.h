@@ -1,6 +1,6 @@
 #pragma once
 
-#include "item/UserRowPainter.h"
+#include "item/UserRowDelegate.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
-#include "item/UserRowPainter.h"
+#include "item/UserRowDelegate.h"
 
 #include "event/UserSelectEvent.h"
-#include "utils/RoomContext.h"
 #include "utils/ScreenScale.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,37 +48,6 @@ bool flagSet(const QString& v) {
 }
 
 } // namespace
-
-std::shared_ptr<const QImage> RowPictures::picture(const QString& url) {
-    if (url.isEmpty() || m_failed.contains(url) || m_waiting.contains(url))
-        return nullptr;
-    ImageLoadHelper* loader = RoomContext::getInstanceOfLoadHelper();
-    struct Ask {
-        bool inside = true;
-        bool answered = false;
-        ImageLoadHelper::Picture got;
-    };
-    auto ask = std::make_shared<Ask>();
-    loader->loadBytes(url, this, [this, ask, url](const ImageLoadHelper::Answer& a) {
-        ask->answered = true;
-        ask->got = a.picture;
-        if (ask->inside)
-            return;
-        m_waiting.remove(url);
-        if (!a.picture)
-            m_failed.insert(url);
-        else
-            Q_EMIT arrived(url);
-    });
-    ask->inside = false;
-    if (!ask->answered) {
-        m_waiting.insert(url);
-        return nullptr;
-    }
-    if (!ask->got)
-        m_failed.insert(url);
-    return ask->got;
-}
 
 UserRowDelegate::UserRowDelegate(QObject* parent, double scale)
     : QStyledItemDelegate(parent)
