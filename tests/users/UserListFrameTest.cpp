@@ -467,6 +467,10 @@ protected:
         QTest::mouseClick(f.titleTabBar->button(1), Qt::LeftButton);
         fixtures::spin(300);
         testing_support::saveScreenshot(&f, QStringLiteral("users_managers_loaded") + suffix);
+        const QPoint row1 = f.manaList->visualRect(f.manaList->model()->index(1, 0)).center();
+        QTest::mousePress(f.manaList->viewport(), Qt::LeftButton, {}, row1);
+        testing_support::saveScreenshot(&f, QStringLiteral("users_managers_pressed") + suffix);
+        QTest::mouseRelease(f.manaList->viewport(), Qt::LeftButton, {}, row1);
         QTest::mouseClick(f.titleTabBar->button(2), Qt::LeftButton);
         tap(f.micList, 1);
         fixtures::spin(300);
