@@ -44,6 +44,11 @@ InputCalloutComponent::InputCalloutComponent(QWidget* host, double scale)
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(skinpaint::font(px(15), true));
     m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_hint = new QLabel(area);
+    m_hint->setTextFormat(Qt::PlainText);
+    m_hint->setWordWrap(true);
+    m_hint->setFont(skinpaint::font(px(13)));
+    m_hint->setStyleSheet(QStringLiteral("color: #d8dbe6; background: transparent;"));
     m_textArea = new QPlainTextEdit(area);
     m_textArea->setObjectName(QStringLiteral("textArea"));
     m_textArea->setFont(skinpaint::font(px(15)));
@@ -91,6 +96,9 @@ QString InputCalloutComponent::text() const {
 
 void InputCalloutComponent::open(QWidget* anchor) {
     m_title->setText(captionOf(m_type));
+    m_hint->setText(m_type == PWD ? QStringLiteral("保存后，其他用户进入房间时需要输入这个密码。"
+                                                   "要取消密码，请关闭“进房密码”开关。")
+                                  : QString());
     const bool line = singleLine();
     m_textArea->setVisible(!line);
     m_line->setVisible(line);
@@ -130,11 +138,17 @@ void InputCalloutComponent::layoutContent() {
     m_title->setGeometry(r.left(), r.top(), r.width(), titleH);
     const int fieldTop = r.top() + titleH + px(8);
     const int fieldBottom = r.bottom() - buttonH - px(10);
-    if (singleLine())
-        m_line->setGeometry(r.left(), fieldTop, r.width(),
-                            std::min(px(38), fieldBottom - fieldTop));
-    else
+    if (singleLine()) {
+        const int lineH = std::min(px(38), fieldBottom - fieldTop);
+        m_line->setGeometry(r.left(), fieldTop, r.width(), lineH);
+        const int hintTop = fieldTop + lineH + px(10);
+        m_hint->setGeometry(r.left(), hintTop, r.width(), std::max(0, fieldBottom - hintTop));
+        m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_hint->setVisible(!m_hint->text().isEmpty());
+    } else {
+        m_hint->hide();
         m_textArea->setGeometry(r.left(), fieldTop, r.width(), fieldBottom - fieldTop);
+    }
     const int buttonW = px(96);
     m_cancel->setGeometry(r.right() - buttonW + 1, r.bottom() - buttonH + 1, buttonW, buttonH);
     m_confirm->setGeometry(m_cancel->x() - px(12) - buttonW, m_cancel->y(), buttonW, buttonH);

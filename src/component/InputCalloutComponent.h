@@ -56,6 +56,7 @@ private:
     QString m_allowed;
     QString m_initText;
     QLabel* m_title;
+    QLabel* m_hint;
     QPlainTextEdit* m_textArea;
     QLineEdit* m_line;
     CustomImageButton* m_confirm;
