@@ -2,6 +2,7 @@
 
 #include "chat/ktv_Chat.h"
 #include "event/PanelEvent.h"
+#include "panel/ManagerView.h"
 #include "panel/SetDeviceView.h"
 #include "platform/ui/ViewNavigator.h"
 #include "ui/LeftVideoFrame.h"
@@ -56,6 +57,9 @@ void registerAll() {
     LorimoView::setContentFactory(micTiles);
     LorimoView::setPanelFactory(PanelEvent::PANEL_SET, [](LorimoView& room) {
         return new SetDeviceView(&room, &ktv_Chat::getInstance());
+    });
+    LorimoView::setPanelFactory(PanelEvent::PANEL_MANAGER, [](LorimoView&) {
+        return new ManagerView(nullptr, &ktv_Chat::getInstance());
     });
 }
 
