@@ -1,6 +1,7 @@
 #include "Lorimo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
+#include "platform/sensors/SensorsAccelerometer.h"
 #include "platform/store/StoredUser.h"
 #include "views/Screens.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
 
     // The stored user's secrets, before any screen or the native context exists.
     StoredUser::startUp();
+    accelerometer::setFactory(&SensorsAccelerometer::open);
     screens::registerAll();
     // The landscape design size; every screen scales from it.
     Lorimo lorimo(QSize(980, 640));
