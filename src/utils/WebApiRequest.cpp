@@ -52,8 +52,9 @@ void WebApiRequest::post(const QUrl& url, Callback done) {
     start(url, true, std::move(done));
 }
 
-void WebApiRequest::get(const QUrl& url, Callback done) {
+void WebApiRequest::get(const QUrl& url, Callback done, Accept accept) {
     start(url, false, std::move(done));
+    m_accept = accept;
 }
 
 void WebApiRequest::start(const QUrl& url, bool post, Callback done) {
@@ -62,6 +63,7 @@ void WebApiRequest::start(const QUrl& url, bool post, Callback done) {
     m_done = done ? std::move(done) : Callback([](const Result&) {});
     m_path = pathOf(url);
     m_sslRefused = false;
+    m_accept = Accept::Record;
     if (!url.isValid() || !urlpolicy::isAllowed(url)) {
         failLater(Outcome::Transport);
         return;
@@ -134,7 +136,8 @@ void WebApiRequest::onFinished() {
         } else if (body.isEmpty()) {
             r.outcome = Outcome::EmptyAnswer;
         } else if (std::optional<Json> parsed = json::parse(body.toString());
-                   parsed && parsed->is_object()) {
+                   parsed && (parsed->is_object() ||
+                              (m_accept == Accept::RecordOrArray && parsed->is_array()))) {
             r.outcome = Outcome::Completed;
             r.answer = std::move(*parsed);
         } else {

@@ -206,6 +206,27 @@ TEST(WebApiRequest, EachAnswerEndsTheRequestOnceWithItsOutcome) {
             EXPECT_EQ(fieldsOf(info), before);
         }
     }
+
+    // An array answer completes only the GET that asks for one (the room catalogue's).
+    server.route("/giftlist", FakeHttpServer::Reply::json(R"([{"TypeID":"1","List":[]}])"));
+    const struct {
+        const char* name;
+        WebApiRequest::Accept accept;
+        Outcome outcome;
+    } arrayCases[] = {
+        {"array, records only", WebApiRequest::Accept::Record, Outcome::NotJson},
+        {"array, arrays accepted", WebApiRequest::Accept::RecordOrArray, Outcome::Completed},
+    };
+    for (const auto& c : arrayCases) {
+        SCOPED_TRACE(c.name);
+        WebApiRequest request;
+        Heard heard;
+        request.get(server.url("/giftlist"), heard.callback(), c.accept);
+        ASSERT_TRUE(server.waitFor([&] { return !heard.results.empty(); }));
+        ASSERT_EQ(heard.results.size(), 1u);
+        EXPECT_EQ(heard.results[0].outcome, c.outcome);
+        EXPECT_EQ(heard.results[0].answer.is_array(), c.outcome == Outcome::Completed);
+    }
 }
 
 TEST(WebApiRequest, AHangingServerIsGivenUpAfterThirtySeconds) {
