@@ -4,6 +4,7 @@
 #include "chat/model/MyInfo.h"
 #include "fixtures/FakeHttpServer.h"
 #include "fixtures/FakeTime.h"
+#include "fixtures/UntrustedTls.h"
 #include "platform/core/Hosts.h"
 #include "utils/AccountApi.h"
 
@@ -311,18 +312,9 @@ TEST(WebApiRequest, AnAnswerAfterTheCallerEndedTheRequestChangesNothing) {
 }
 
 TEST(WebApiRequest, RefusedTlsAndBadAddressesAreFailures) {
-    auto readCert = [](const char* name) {
-        QFile f(QStringLiteral(LORIMO_SOURCE_DIR "/tests/fixtures/certs/") + QLatin1String(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
     // A server whose certificate no system authority vouches for.
     QSslServer tls;
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setLocalCertificate(QSslCertificate(readCert("server.pem")));
-    config.setPrivateKey(QSslKey(readCert("server.key"), QSsl::Ec));
-    config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    tls.setSslConfiguration(config);
-    ASSERT_TRUE(tls.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(fixtures::listenWithTestCertificate(tls));
 
     const QString tlsRoot = QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort());
     struct Case {
