@@ -1,3 +1,4 @@
+#include "BuildConfig.h"
 #include "Lorimo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lorimo"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3.7"));
+    QApplication::setApplicationVersion(QString::fromLatin1(buildconfig::kVersion));
 
     // The stored user's secrets, before any screen or the native context exists.
     StoredUser::startUp();

@@ -2,12 +2,15 @@
 
 #include "platform/ui/ViewNavigator.h"
 #include "views/LorimoView.h"
+#include "views/lmHallView.h"
 #include "views/lmLoginConnectView.h"
 
 namespace screens {
 
 void registerAll() {
+    ViewNavigator::registerScreen(ScreenId::Hall, [] { return new lmHallView; });
     ViewNavigator::registerScreen(ScreenId::RoomEntry, [] { return new lmLoginConnectView; });
+    // The room places its own tiles and panes and makes its pop-ups through RoomPopups.
     ViewNavigator::registerScreen(ScreenId::Room, [] { return new LorimoView; });
 }
 
