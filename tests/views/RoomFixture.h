@@ -11,6 +11,7 @@
 #include "event/VideoWindowsEvent.h"
 #include "fixtures/FakeTime.h"
 #include "fixtures/RecordingKeepAwake.h"
+#include "platform/ui/KeyRouter.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/View.h"
@@ -160,10 +161,14 @@ protected:
         SystemMsgEvent::systemMsgDispatcher().listen<SystemMsgEvent>(
             SystemMsgEvent::SYSTEMMSG_EVENT, &owner,
             [this](SystemMsgEvent& e) { log.add(QStringLiteral("systemmsg:") + e._msg); });
+        // Stands in for the shell, which registers for the Back key before any screen.
+        KeyRouter::instance().addBackListener(&owner, [this] { return shellPanelShowing; });
         LorimoView::setLeaveTraceForTesting(
             [this](const QString& step) { log.add(QStringLiteral("leave:") + step); });
     }
     ~RoomTest() override {
+        // Stands in for the shell, which registers for the Back key before any screen.
+        KeyRouter::instance().addBackListener(&owner, [this] { return shellPanelShowing; });
         LorimoView::setLeaveTraceForTesting({});
         nav->popAll();
         PopUpManager::setStage(nullptr);
@@ -247,4 +252,5 @@ protected:
     ViewNavigator* nav = nullptr;
     QPointer<LorimoView> room;
     int shows = 0;
+    bool shellPanelShowing = false;
 };

@@ -296,6 +296,11 @@ TEST_F(RoomScreen, BackAsksBeforeLeavingTheRoomAndEveryPressIsConsumed) {
     EXPECT_TRUE(keys.dispatchBack()); // no
     EXPECT_FALSE(room->exitPanel());
     EXPECT_EQ(activeId(), ScreenId::Room);
+    // While the shell's notice panel shows, the room never sees the key.
+    shellPanelShowing = true;
+    EXPECT_TRUE(keys.dispatchBack());
+    EXPECT_FALSE(room->exitPanel());
+    shellPanelShowing = false;
     EXPECT_TRUE(logFrom("leave:").isEmpty());
 }
 
