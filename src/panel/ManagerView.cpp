@@ -11,8 +11,8 @@ ManagerView::ManagerView(QWidget* parent, double scale)
     , m_back(new QPushButton(QStringLiteral("‹ 返回"), this))
     , _scaleUI(scale > 0 ? scale : stage::scale()) {
     m_back->setFocusPolicy(Qt::NoFocus);
-    m_back->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #ffffff; background: transparent; border: none; font-size: %1px; }")
+    m_back->setStyleSheet(QStringLiteral("QPushButton { color: #ffffff; background: transparent; "
+                                         "border: none; font-size: %1px; }")
                               .arg(static_cast<int>(16 * _scaleUI)));
     connect(m_back, &QPushButton::clicked, this, &ManagerView::backClickHandle);
 }

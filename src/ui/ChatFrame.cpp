@@ -7,7 +7,8 @@ ChatFrame::ChatFrame(QWidget* parent, double scale)
 #include <QTime>
 
 void ChatFrame::InsertWaring(const QString& text) {
-    m_notices << QStringLiteral("(%1)").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))) +
+    m_notices << QStringLiteral("(%1)").arg(
+                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))) +
                      QString::fromUtf8("【系统消息:") + text + QString::fromUtf8("】");
     update();
 }

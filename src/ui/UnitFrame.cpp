@@ -29,14 +29,15 @@ UnitFrame::UnitFrame(QWidget* parent, double scale)
     for (const Unit& u : kUnits) {
         auto* b = new QPushButton(QString::fromUtf8(u.label), this);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton { color: #ffffff; border: none; border-radius: %1px;"
-            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #8a6fc9, stop:1 #5b3f9a);"
-            " font-size: %2px; font-weight: bold; }"
-            "QPushButton:pressed { background: #4a3280; }"
-            "QPushButton:disabled { background: #9c96a8; color: #e0dde6; }")
-                             .arg(static_cast<int>(6 * _scaleUI))
-                             .arg(static_cast<int>(15 * _scaleUI)));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: #ffffff; border: none; border-radius: %1px;"
+                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #8a6fc9, "
+                           "stop:1 #5b3f9a);"
+                           " font-size: %2px; font-weight: bold; }"
+                           "QPushButton:pressed { background: #4a3280; }"
+                           "QPushButton:disabled { background: #9c96a8; color: #e0dde6; }")
+                .arg(static_cast<int>(6 * _scaleUI))
+                .arg(static_cast<int>(15 * _scaleUI)));
         const quint32 unit = u.unit;
         connect(b, &QPushButton::clicked, this, [unit] {
             UnitEvent e(UnitEvent::UNIT_EVENT, unit);
@@ -47,10 +48,11 @@ UnitFrame::UnitFrame(QWidget* parent, double scale)
     m_newMark = new QLabel(QStringLiteral("NEW"), m_buttons.front());
     m_newMark->setTextFormat(Qt::PlainText);
     m_newMark->setAlignment(Qt::AlignCenter);
-    m_newMark->setStyleSheet(QStringLiteral("background: #ff3b3b; color: #ffffff; border-radius: %1px;"
-                                            " font-size: %2px; font-weight: bold;")
-                                 .arg(static_cast<int>(6 * _scaleUI))
-                                 .arg(static_cast<int>(9 * _scaleUI)));
+    m_newMark->setStyleSheet(
+        QStringLiteral("background: #ff3b3b; color: #ffffff; border-radius: %1px;"
+                       " font-size: %2px; font-weight: bold;")
+            .arg(static_cast<int>(6 * _scaleUI))
+            .arg(static_cast<int>(9 * _scaleUI)));
     m_newMark->hide();
 }
 

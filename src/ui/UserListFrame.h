@@ -2,7 +2,8 @@
 
 #include "ui/RoomPane.h"
 
-// The room's user list pane. It binds the session's user list only while it is in view: start() when the room screen shows it, dispose() when it leaves view.
+// The room's user list pane. It binds the session's user list only while it is in view: start()
+// when the room screen shows it, dispose() when it leaves view.
 class UserListFrame : public RoomPane {
     Q_OBJECT
 public:

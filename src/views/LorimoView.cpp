@@ -205,8 +205,8 @@ void LorimoView::setupSlidePanes() {
         m_opacity.push_back(effect);
     }
     slidebarFrame->setup(slidebarFrame->width(), slidebarFrame->height(),
-                         {QStringLiteral("用户列表"), QStringLiteral("礼物"), QStringLiteral("道具"),
-                          QStringLiteral("印章"), QStringLiteral("小喇叭")},
+                         {QStringLiteral("用户列表"), QStringLiteral("礼物"),
+                          QStringLiteral("道具"), QStringLiteral("印章"), QStringLiteral("小喇叭")},
                          1);
     for (size_t i = 0; i < m_slideGroup.size(); ++i)
         m_slideGroup[i]->setVisible(i == 1);
@@ -290,9 +290,8 @@ void LorimoView::declareOffline() {
     OffLineEvent::dispatcher().dispatchEvent(offline);
     if (_left)
         return;
-    for (QWidget* pane : std::initializer_list<QWidget*>{leftVideoFrame, broadcastFrame,
-                                                         userListFrame, sendGiftFrame, mainVideo,
-                                                         chatFrame})
+    for (QWidget* pane : std::initializer_list<QWidget*>{
+             leftVideoFrame, broadcastFrame, userListFrame, sendGiftFrame, mainVideo, chatFrame})
         pane->setEnabled(false);
     offlineView->show();
     offlineView->raise();
@@ -694,14 +693,15 @@ void LorimoView::buildChildren() {
     actionBar = new QWidget(this);
     actionBar->setObjectName(QStringLiteral("actionBar"));
     actionBar->setAttribute(Qt::WA_StyledBackground);
-    actionBar->setStyleSheet(QStringLiteral(
-        "#actionBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #6a4bb0, stop:1 #432a82); }"));
+    actionBar->setStyleSheet(
+        QStringLiteral("#actionBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                       " stop:0 #6a4bb0, stop:1 #432a82); }"));
 
     logo = new QLabel(actionBar);
     logo->setTextFormat(Qt::PlainText);
-    logo->setPixmap(QIcon(QStringLiteral(":/room/logo.svg"))
-                        .pixmap(QSize(static_cast<int>(LOGO_WIDTH * s), static_cast<int>(LOGO_HEIGHT * s))));
+    logo->setPixmap(
+        QIcon(QStringLiteral(":/room/logo.svg"))
+            .pixmap(QSize(static_cast<int>(LOGO_WIDTH * s), static_cast<int>(LOGO_HEIGHT * s))));
 
     titleLabel = new QLabel(actionBar);
     titleLabel->setTextFormat(Qt::PlainText);
@@ -732,12 +732,12 @@ void LorimoView::buildChildren() {
 
     btBack = new QPushButton(QStringLiteral("退出"), actionBar);
     btBack->setFocusPolicy(Qt::NoFocus);
-    btBack->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #ffffff; border: 1px solid rgba(255,255,255,120);"
-        " border-radius: %1px; background: rgba(255,255,255,40); font-size: %2px; }"
-        "QPushButton:pressed { background: rgba(0,0,0,60); }")
-                              .arg(static_cast<int>(4 * s))
-                              .arg(static_cast<int>(14 * s)));
+    btBack->setStyleSheet(
+        QStringLiteral("QPushButton { color: #ffffff; border: 1px solid rgba(255,255,255,120);"
+                       " border-radius: %1px; background: rgba(255,255,255,40); font-size: %2px; }"
+                       "QPushButton:pressed { background: rgba(0,0,0,60); }")
+            .arg(static_cast<int>(4 * s))
+            .arg(static_cast<int>(14 * s)));
     connect(btBack, &QPushButton::clicked, this, [this] { leave(ScreenId::Hall); });
 
     leftVideoFrame = new LeftVideoFrame(this, &ktv_Chat::getInstance(), s);
@@ -756,20 +756,22 @@ void LorimoView::buildChildren() {
     offlineView = new QWidget(this);
     offlineView->setObjectName(QStringLiteral("offlineView"));
     offlineView->setAttribute(Qt::WA_StyledBackground);
-    offlineView->setStyleSheet(QStringLiteral("#offlineView { background: rgba(20, 10, 40, 150); }"));
+    offlineView->setStyleSheet(
+        QStringLiteral("#offlineView { background: rgba(20, 10, 40, 150); }"));
     offlineTips = new QPushButton(offlineView);
     offlineTips->setObjectName(QStringLiteral("offlineTips"));
     offlineTips->setFocusPolicy(Qt::NoFocus);
     offlineTips->setIcon(QIcon(QStringLiteral(":/room/offline.svg")));
     offlineTips->setIconSize(QSize(static_cast<int>(64 * s), static_cast<int>(64 * s)));
     offlineTips->setText(QStringLiteral("  您已掉线\n  点击返回大厅"));
-    offlineTips->setStyleSheet(QStringLiteral(
-        "#offlineTips { color: #4a3280; background: #ffffff; border: 2px solid #8a6fc9;"
-        " border-radius: %1px; font-size: %2px; font-weight: bold; padding: %3px; }"
-        "#offlineTips:pressed { background: #eee8f8; }")
-                                   .arg(static_cast<int>(10 * s))
-                                   .arg(static_cast<int>(18 * s))
-                                   .arg(static_cast<int>(12 * s)));
+    offlineTips->setStyleSheet(
+        QStringLiteral(
+            "#offlineTips { color: #4a3280; background: #ffffff; border: 2px solid #8a6fc9;"
+            " border-radius: %1px; font-size: %2px; font-weight: bold; padding: %3px; }"
+            "#offlineTips:pressed { background: #eee8f8; }")
+            .arg(static_cast<int>(10 * s))
+            .arg(static_cast<int>(18 * s))
+            .arg(static_cast<int>(12 * s)));
     connect(offlineTips, &QPushButton::clicked, this, [this] {
         offlineTips->hide();
         leave(ScreenId::Hall);

@@ -2,9 +2,9 @@
 
 #include "model/GamePlugin.h"
 #include "panel/ExitPanel.h"
-#include "plugin/NGamePluginPanel.h"
 #include "platform/core/Json.h"
 #include "platform/ui/View.h"
+#include "plugin/NGamePluginPanel.h"
 #include "utils/WebApiRequest.h"
 
 #include <QPointer>

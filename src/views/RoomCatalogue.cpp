@@ -53,7 +53,8 @@ bool numberIs(const Json& v, double wanted) {
 
 // null, false, 0 and "" count as no game list; an empty array is a list.
 bool emptyValued(const Json& v) {
-    if (&v == &json::missing() || v.is_discarded() || v.is_null() || (v.is_boolean() && !v.get<bool>()))
+    if (&v == &json::missing() || v.is_discarded() || v.is_null() ||
+        (v.is_boolean() && !v.get<bool>()))
         return true;
     if (v.is_number())
         return v.get<double>() == 0.0;
@@ -86,7 +87,8 @@ QString packageNameOf(const QString& filename) {
         if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
             return {};
         for (const QChar c : n) {
-            if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            if (c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+                c.category() == QChar::Other_Control)
                 return {};
         }
     }

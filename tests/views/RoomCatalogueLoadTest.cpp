@@ -145,8 +145,7 @@ TEST_F(RoomCatalogues, FailuresAreSilentAndStopTheChain) {
     } cases[] = {
         {"catalogue HTTP 500", FakeHttpServer::Reply::json(kCatalogue, 500),
          FakeHttpServer::Reply::json(kGames), 1, 0, false},
-        {"catalogue connection closed", dropped, FakeHttpServer::Reply::json(kGames), 1, 0,
-         false},
+        {"catalogue connection closed", dropped, FakeHttpServer::Reply::json(kGames), 1, 0, false},
         {"catalogue not JSON", FakeHttpServer::Reply::bytes("<html/>", "text/html"),
          FakeHttpServer::Reply::json(kGames), 1, 0, false},
         {"game list HTTP 500", FakeHttpServer::Reply::json(kCatalogue),
@@ -192,8 +191,8 @@ TEST_F(RoomCatalogues, ATlsRefusalOfTheCatalogueIsAFailure) {
 
 TEST_F(RoomCatalogues, NoUsableCatalogueAddressSendsNothing) {
     serve(FakeHttpServer::Reply::json(kCatalogue), FakeHttpServer::Reply::json(kGames));
-    for (const QString& addr : {QString(), QStringLiteral("file:///etc/passwd"),
-                               QStringLiteral("qrc:/room/logo.svg")}) {
+    for (const QString& addr :
+         {QString(), QStringLiteral("file:///etc/passwd"), QStringLiteral("qrc:/room/logo.svg")}) {
         SCOPED_TRACE(addr.toStdString());
         enter(false);
         if (!addr.isEmpty())

@@ -1,9 +1,9 @@
 // Reading the room's catalogue and game list, apart from any screen.
+#include "views/RoomCatalogue.h"
 #include "model/GamePlugin.h"
 #include "model/GiftObject.h"
 #include "platform/core/Json.h"
 #include "utils/GamePackage.h"
-#include "views/RoomCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +66,10 @@ TEST(RoomCatalogue, GroupsAreReadByTheirTextTypeAndEntriesKeepEveryField) {
     EXPECT_EQ(c.games[0]->_PropsIco.get(), "http://h/g.lmx");
 
     // An object of groups is read through its values, in any order.
-    const Catalogue fromObject = parsePropsList(
-        parsed(R"({"b":{"TypeID":"2","List":[{"PropsName":"p"}]},
+    const Catalogue fromObject =
+        parsePropsList(parsed(R"({"b":{"TypeID":"2","List":[{"PropsName":"p"}]},
                    "a":{"TypeID":"1","List":[{"PropsName":"g"}]}})"),
-        QStringLiteral("lmx"));
+                       QStringLiteral("lmx"));
     EXPECT_EQ(namesOf(fromObject.gifts), QStringList{"g"});
     EXPECT_EQ(namesOf(fromObject.props), QStringList{"p"});
     EXPECT_TRUE(parsePropsList(parsed(R"("text")"), QStringLiteral("lmx")).gifts.empty());
@@ -81,10 +81,10 @@ TEST(RoomCatalogue, IconsHaveEveryModuleExtensionRewritten) {
         const char* out;
     } cases[] = {
         {"http://h/a.lmx", "http://h/a.gif"},
-        {"http://h/x.lmx/b.lmx", "http://h/x.gif/b.gif"},   // two in one address
+        {"http://h/x.lmx/b.lmx", "http://h/x.gif/b.gif"},             // two in one address
         {"http://h/d.lmx.files/a.png", "http://h/d.gif.files/a.png"}, // in a folder name
-        {"http://h/A.LMX", "http://h/A.LMX"},               // upper case stays
-        {"http://h/lmx.png", "http://h/lmx.png"},           // no point before it
+        {"http://h/A.LMX", "http://h/A.LMX"},                         // upper case stays
+        {"http://h/lmx.png", "http://h/lmx.png"},                     // no point before it
     };
     for (const auto& c : cases)
         EXPECT_EQ(rewriteIcon(QString::fromUtf8(c.in), QStringLiteral("lmx")), c.out) << c.in;
@@ -107,8 +107,7 @@ TEST(RoomCatalogue, PackageNamesThatCouldLeaveTheirFolderAreRefused) {
         {"a\tb.zip", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(packageNameOf(QString::fromUtf8(c.file)), QString::fromUtf8(c.package))
-            << c.file;
+        EXPECT_EQ(packageNameOf(QString::fromUtf8(c.file)), QString::fromUtf8(c.package)) << c.file;
     }
 }
 
@@ -166,8 +165,7 @@ TEST(RoomCatalogue, TheNewMarkShowsUnlessAGameIsInstalledOrASuccessHasNoList) {
         {R"({"Flag":100,"GameList":0})", false},
         {R"({"Flag":100,"GameList":""})", false},
         // A game without a catalogue entry is never tested.
-        {R"({"Flag":100,"GameList":[{"game_name":"nocat","down_addr":"http://h/n.zip"}]})",
-         true},
+        {R"({"Flag":100,"GameList":[{"game_name":"nocat","down_addr":"http://h/n.zip"}]})", true},
     };
     for (const auto& c : cases) {
         const GameJoin j = joinGames(parsed(c.answer), catalogueGames(), [](const QString& p) {
@@ -184,13 +182,13 @@ TEST(RoomCatalogue, TheNewMarkShowsUnlessAGameIsInstalledOrASuccessHasNoList) {
 }
 
 TEST(RoomCatalogue, UnsafePackageAddressesGiveNoRecordAndNoFileTest) {
-    for (const char* addr : {"http://h/...zip", "http://h/.zip", "http://h/..", "http://h/",
-                             "http://h/a\\b.zip", "file:///tmp/mygame.zip", "ftp://h/a.zip",
-                             "mygame.zip"}) {
+    for (const char* addr :
+         {"http://h/...zip", "http://h/.zip", "http://h/..", "http://h/", "http://h/a\\b.zip",
+          "file:///tmp/mygame.zip", "ftp://h/a.zip", "mygame.zip"}) {
         bool asked = false;
-        const Json answer = {{"Flag", 100},
-                             {"GameList", Json::array({{{"game_name", "mygame"},
-                                                        {"down_addr", addr}}})}};
+        const Json answer = {
+            {"Flag", 100},
+            {"GameList", Json::array({{{"game_name", "mygame"}, {"down_addr", addr}}})}};
         const GameJoin j = joinGames(answer, catalogueGames(), [&](const QString&) {
             asked = true;
             return false;

@@ -24,8 +24,8 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QTest>
 #include <QStringList>
+#include <QTest>
 
 // Every step of the room visit lands in one log, in order: the pop-up doubles' calls, the buses
 // the screen publishes on, and the steps of the leaving sequence.
@@ -131,8 +131,8 @@ protected:
         hosts::setForTesting({http.address(), QStringLiteral("127.0.0.1"), http.address()});
         FileHelper::setUserDirectory(userDir.path());
         ViewNavigator::registerScreen(ScreenId::Room, [] { return new LorimoView; });
-        for (ScreenId id : {ScreenId::Hall, ScreenId::RoomEntry, ScreenId::Login,
-                            ScreenId::Register})
+        for (ScreenId id :
+             {ScreenId::Hall, ScreenId::RoomEntry, ScreenId::Login, ScreenId::Register})
             ViewNavigator::registerScreen(id, [] { return new StubScreen; });
         stage::setSize(QSize(980, 640));
         stageWidget.resize(980, 640);
@@ -147,8 +147,8 @@ protected:
                                                           ++shows;
                                                           log.add(QStringLiteral("show_notify"));
                                                       });
-        OffLineEvent::dispatcher().listen<OffLineEvent>(
-            OffLineEvent::OFFLINE_EVENT, &owner, [this](OffLineEvent&) { onOffline(); });
+        OffLineEvent::dispatcher().listen<OffLineEvent>(OffLineEvent::OFFLINE_EVENT, &owner,
+                                                        [this](OffLineEvent&) { onOffline(); });
         VideoWindowsEvent::videoWindowsDispatcher().listen<VideoWindowsEvent>(
             VideoWindowsEvent::VIDEOWINDOWS_EVENT, &owner, [this](VideoWindowsEvent& e) {
                 log.add(QStringLiteral("windows:%1").arg(e._windowsOP));
@@ -191,8 +191,8 @@ protected:
         my()._Uin = 7;
         my()._Nick = QStringLiteral("stored");
         my()._Money = 1500;
-        chat().login(QStringLiteral("ws://x:8165/client"), QStringLiteral("7"),
-                     QStringLiteral("k"), kRoom, true, {}, QStringLiteral("stored"));
+        chat().login(QStringLiteral("ws://x:8165/client"), QStringLiteral("7"), QStringLiteral("k"),
+                     kRoom, true, {}, QStringLiteral("stored"));
         transport()->deliver(R"({"cmd":"LOGIN_SUCESS","uin":7})");
         transport()->deliver(
             R"({"cmd":"SEND_ROOMINFO","name":"欢乐歌房","passwd":"secret-pass","status":1})");
@@ -207,8 +207,8 @@ protected:
     }
     void deliverGiftEntry(const QString& addr) {
         Json svr = {{"cmd", "SEND_SVRADDRINFO"}, {"main", 7}, {"mng1", 8}, {"mng2", 9}};
-        svr["svrInfo"] = Json::array({{{"name", "giftlist"}, {"addr", addr.toStdString()},
-                                       {"port", 80}}});
+        svr["svrInfo"] =
+            Json::array({{{"name", "giftlist"}, {"addr", addr.toStdString()}, {"port", 80}}});
         transport()->deliver(svr);
     }
     // The end of the entry transition (a later event-loop turn).

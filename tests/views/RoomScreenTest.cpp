@@ -146,11 +146,9 @@ TEST_F(RoomScreen, SixteenSilentTicksDeclareTheUserOfflineOnce) {
     EXPECT_TRUE(room->chatFrame->notices().value(0).contains(QStringLiteral("您已掉线")));
     EXPECT_FALSE(room->onlineTimer());
     const std::vector<std::pair<QWidget*, bool>> panes = {
-        {room->leftVideoFrame, false}, {room->broadcastFrame, false},
-        {room->userListFrame, false},  {room->sendGiftFrame, false},
-        {room->mainVideo, false},      {room->chatFrame, false},
-        {room->propFrame, true},       {room->sealFrame, true},
-        {room->unitFrame, true}};
+        {room->leftVideoFrame, false}, {room->broadcastFrame, false}, {room->userListFrame, false},
+        {room->sendGiftFrame, false},  {room->mainVideo, false},      {room->chatFrame, false},
+        {room->propFrame, true},       {room->sealFrame, true},       {room->unitFrame, true}};
     for (const auto& [pane, enabled] : panes)
         EXPECT_EQ(pane->isEnabled(), enabled) << pane->metaObject()->className();
     EXPECT_TRUE(room->offlineView->isVisibleTo(room));
@@ -233,11 +231,10 @@ TEST_F(RoomScreen, TheGameCentreOpensInOrderAndAsksBeforeItsGameIsLeft) {
     unit(UnitEvent::UNIT_GAME);
     const QSize screen = stage::size();
     EXPECT_EQ(log.lines,
-              (QStringList{"make:centre", "centre:setup",
-                           QStringLiteral("centre:open size=%1x%2")
-                               .arg(screen.width())
-                               .arg(screen.height()),
-                           "centre:bindData 0 popup=1", "windows:1"}));
+              (QStringList{
+                  "make:centre", "centre:setup",
+                  QStringLiteral("centre:open size=%1x%2").arg(screen.width()).arg(screen.height()),
+                  "centre:bindData 0 popup=1", "windows:1"}));
     ASSERT_TRUE(room->gamePluginPanel());
     EXPECT_FALSE(PopUpManager::isModal(room->gamePluginPanel()));
     EXPECT_EQ(room->gamePluginPanel()->games(), room->gamePluginArray());
@@ -320,14 +317,16 @@ TEST_F(RoomScreen, EveryRoadOutRunsOneLeavingSequence) {
              KeyRouter::instance().dispatchBack();
              room->exitPanel()->confirmButton()->click();
          },
-         ScreenId::Hall, {}},
+         ScreenId::Hall,
+         {}},
         {"title back", [this] { room->btBack->click(); }, ScreenId::Hall, {}},
         {"offline notice",
          [this] {
              tick(16);
              room->offlineTips->click();
          },
-         ScreenId::Hall, {}},
+         ScreenId::Hall,
+         {}},
         {"recommendation",
          [] {
              NotifyPanelEvent e(NotifyPanelEvent::ROOM_RECOMMEND_EVENT, true,
@@ -335,18 +334,33 @@ TEST_F(RoomScreen, EveryRoadOutRunsOneLeavingSequence) {
              NotifyPanelEvent::dispatcher().dispatchEvent(e);
          },
          ScreenId::RoomEntry, QVariant::fromValue<quint32>(555)},
-        {"game centre to log-in", [this] { leaveThroughGameCentre(ScreenId::Login); },
-         ScreenId::Login, {}},
-        {"game centre to registration", [this] { leaveThroughGameCentre(ScreenId::Register); },
-         ScreenId::Register, {}},
+        {"game centre to log-in",
+         [this] { leaveThroughGameCentre(ScreenId::Login); },
+         ScreenId::Login,
+         {}},
+        {"game centre to registration",
+         [this] { leaveThroughGameCentre(ScreenId::Register); },
+         ScreenId::Register,
+         {}},
     };
-    const QStringList sequence = {
-        "leave:checkRoom",          "leave:closePopups",         "leave:emptyGames",
-        "leave:logout",             "leave:dropRequests",        "leave:removeListeners",
-        "leave:release:userListFrame", "leave:release:leftVideoFrame", "leave:release:mainVideo",
-        "leave:release:chatFrame",  "leave:release:sendGiftFrame", "leave:release:broadcastFrame",
-        "leave:release:propFrame",  "leave:release:sealFrame",   "leave:allowSleep",
-        "leave:popAll",             "leave:disposeRoomContext",  "leave:push"};
+    const QStringList sequence = {"leave:checkRoom",
+                                  "leave:closePopups",
+                                  "leave:emptyGames",
+                                  "leave:logout",
+                                  "leave:dropRequests",
+                                  "leave:removeListeners",
+                                  "leave:release:userListFrame",
+                                  "leave:release:leftVideoFrame",
+                                  "leave:release:mainVideo",
+                                  "leave:release:chatFrame",
+                                  "leave:release:sendGiftFrame",
+                                  "leave:release:broadcastFrame",
+                                  "leave:release:propFrame",
+                                  "leave:release:sealFrame",
+                                  "leave:allowSleep",
+                                  "leave:popAll",
+                                  "leave:disposeRoomContext",
+                                  "leave:push"};
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         enter();

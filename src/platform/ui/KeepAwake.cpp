@@ -53,11 +53,11 @@ void ScreenSaverKeepAwake::keepAwake(const QString& reason) {
     m_kept = true;
     if (!serviceOffered())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
-                                                       QStringLiteral("Inhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Inhibit"));
     call << QCoreApplication::applicationName() << reason;
-    const QDBusReply<quint32> reply = QDBusConnection::sessionBus().call(call, QDBus::Block,
-                                                                         kCallTimeoutMs);
+    const QDBusReply<quint32> reply =
+        QDBusConnection::sessionBus().call(call, QDBus::Block, kCallTimeoutMs);
     if (reply.isValid()) {
         m_cookie = reply.value();
         m_haveCookie = true;
@@ -73,8 +73,8 @@ void ScreenSaverKeepAwake::allowSleep() {
     if (!m_haveCookie)
         return;
     m_haveCookie = false;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
-                                                       QStringLiteral("UnInhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("UnInhibit"));
     call << m_cookie;
     QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
 }

@@ -1,6 +1,6 @@
 // The desktop keep-awake against a screen saver on a private session bus.
-#include "platform/store/PrivateSecretService.h"
 #include "platform/ui/KeepAwake.h"
+#include "platform/store/PrivateSecretService.h"
 
 #include <gtest/gtest.h>
 
