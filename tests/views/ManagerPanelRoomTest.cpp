@@ -6,6 +6,7 @@
 #include "component/ManagerLeftView.h"
 #include "component/ManagerRightView.h"
 #include "component/TitledListSection.h"
+#include "event/NotifyPanelEvent.h"
 #include "event/PanelEvent.h"
 #include "panel/ManagerView.h"
 #include "platform/ui/KeyRouter.h"
@@ -52,7 +53,7 @@ protected:
         PanelEvent::panelDispatcher().dispatchEvent(e);
     }
     ManagerView* manager() const {
-        return qobject_cast<ManagerView*>(room->panelOf(PanelEvent::PANEL_MANAGER));
+        return qobject_cast<ManagerView*>(room->managerView());
     }
     // Opens the black-list editor on the entry page.
     static ListCalloutComponent* openEditor(ManagerView* view) {
@@ -99,7 +100,10 @@ TEST_F(ManagerInRoom, OpensAFreshModalPanelAndEveryWayOutClosesItsEditor) {
     // Leaving the room.
     panel(PanelEvent::OP_OPEN);
     editor = openEditor(manager());
-    room->leaveRoom(ScreenId::Hall);
+    NotifyPanelEvent recommend(NotifyPanelEvent::ROOM_RECOMMEND_EVENT, true,
+                               QVariant::fromValue<quint32>(555));
+    NotifyPanelEvent::dispatcher().dispatchEvent(recommend);
+    EXPECT_TRUE(room.isNull() || room->isLeft());
     EXPECT_TRUE(!editor || !editor->isOpen());
 }
 
