@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/ui/Stage.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewNavigator.h"
+#include "views/Screens.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QWidget>
+
+// The hall as the screens under test see it: a screen id they push. The real hall is built
+// elsewhere; this one only paints a caption, so a screenshot after the road shows where it went.
+class HallStandIn final : public View {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x1c, 0x27, 0x4a));
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("大厅"));
+    }
+};
+
+inline void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A stage of a given size with the navigator on it and the app's screens registered.
+class ScreenRig {
+public:
+    explicit ScreenRig(QSize size = {980, 640}) {
+        ViewNavigator::setDefaultTransitionMs(0);
+        stage::setSize(size);
+        window.resize(size);
+        nav = new ViewNavigator(&window);
+        nav->setGeometry(window.rect());
+        screens::registerAll();
+        ViewNavigator::registerScreen(ScreenId::Hall, [] { return new HallStandIn; });
+        window.show();
+    }
+    ~ScreenRig() {
+        nav->popAll();
+        flushDeletes();
+        stage::setSize({980, 640});
+    }
+    ScreenRig(const ScreenRig&) = delete;
+    ScreenRig& operator=(const ScreenRig&) = delete;
+
+    template <class T>
+    T* open(ScreenId id, const QVariant& data = {}, const QVariant& context = {}) {
+        T* view = dynamic_cast<T*>(nav->pushView(id, data, context));
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    // Only the hall is on the stack, pushed with no data.
+    [[nodiscard]] bool onlyHall() const {
+        View* top = nav->activeView();
+        return nav->length() == 1 && top && top->screenId() == ScreenId::Hall &&
+               !top->data().isValid() && !top->context().isValid();
+    }
+
+    QWidget window;
+    ViewNavigator* nav = nullptr;
+};
