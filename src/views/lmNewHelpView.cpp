@@ -265,7 +265,9 @@ bool lmNewHelpView::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_container)
         return View::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    // A quick second press arrives as a double click: it is a press all the same.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() == Qt::LeftButton)
             press(e->position(), mapFromGlobal(e->globalPosition()));

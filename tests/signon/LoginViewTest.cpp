@@ -45,14 +45,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         LocalStore::setDirectoryForTesting(dir.path());
         SecretStore::install(std::make_unique<MemorySecretStore>());
-        hosts::setForTesting({server.address(), {}, {}});
-        ServiceExtension::resetForTesting();
-        ServiceExtension::setContextFactory([this] {
-            auto c = std::make_unique<FakeNativeContext>();
-            native = c.get();
-            return c;
-        });
-        (void)ServiceExtension::getInstance();
         ktv_Chat& chat = ktv_Chat::getInstance();
         chat.myInfo().release();
         fillAccount(chat.myInfo());
@@ -62,9 +54,6 @@ protected:
     }
     void TearDown() override {
         rig.reset();
-        ServiceExtension::resetForTesting();
-        ServiceExtension::setContextFactory({});
-        hosts::resetForTesting();
         LocalStore::setDirectoryForTesting({});
         ktv_Chat::getInstance().myInfo().release();
         ktv_Chat::getInstance().setUserLoginStatus(false);
@@ -93,8 +82,10 @@ protected:
     }
 
     QTemporaryDir dir;
-    FakeHttpServer server;
-    FakeNativeContext* native = nullptr;
+    WebRootRig web;
+    FakeHttpServer& server = web.server;
+    FakeNativeRig bridge;
+    FakeNativeContext*& native = bridge.native;
     QStringList before;
     std::unique_ptr<ScreenRig> rig;
 };

@@ -21,18 +21,6 @@
 
 namespace {
 
-class RegViewTest : public ::testing::Test {
-protected:
-    void SetUp() override { hosts::setForTesting({server.address(), {}, {}}); }
-    void TearDown() override {
-        rig.reset();
-        hosts::resetForTesting();
-    }
-
-    FakeHttpServer server;
-    std::unique_ptr<ScreenRig> rig;
-};
-
 TEST(WebViewHost, OnlyWebAddressesAreNavigatedTo) {
     struct Case {
         const char* url;
@@ -56,7 +44,7 @@ TEST(WebViewHost, OnlyWebAddressesAreNavigatedTo) {
             << c.url;
 }
 
-TEST_F(RegViewTest, TheFirstActivationOpensThePageBelowTheBarOnce) {
+TEST_F(WebScreenTest, TheFirstActivationOpensThePageBelowTheBarOnce) {
     for (QSize size : {QSize(980, 640), QSize(800, 480)}) {
         SCOPED_TRACE(size.width());
         const auto fakes = FakeWebView::install();
@@ -91,7 +79,7 @@ TEST_F(RegViewTest, TheFirstActivationOpensThePageBelowTheBarOnce) {
     }
 }
 
-TEST_F(RegViewTest, BackDisposesOfThePageAndReturnsToTheHall) {
+TEST_F(WebScreenTest, BackDisposesOfThePageAndReturnsToTheHall) {
     const std::function<void(lmRegView*)> ways[] = {
         [](lmRegView* v) { QTest::mouseClick(v->actionBar()->backButton(), Qt::LeftButton); },
         [this](lmRegView*) { QTest::keyClick(rig->window.windowHandle(), Qt::Key_Escape); },

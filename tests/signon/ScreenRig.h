@@ -1,13 +1,22 @@
 #pragma once
 
+#include "fixtures/FakeHttpServer.h"
+#include "fixtures/FakeNativeService.h"
+#include "native/NativeContext.h"
+#include "native/ServiceExtension.h"
+#include "platform/core/Hosts.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewNavigator.h"
 #include "views/Screens.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QWidget>
+
+#include <memory>
 
 // The hall as the screens under test see it: a screen id they push. The real hall is built
 // elsewhere; this one only paints a caption, so a screenshot after the road shows where it went.
@@ -63,4 +72,47 @@ public:
 
     QWidget window;
     ViewNavigator* nav = nullptr;
+};
+
+// The native service answered by a fake while this lives.
+class FakeNativeRig {
+public:
+    FakeNativeRig() {
+        ServiceExtension::resetForTesting();
+        ServiceExtension::setContextFactory([this] {
+            auto c = std::make_unique<FakeNativeContext>();
+            native = c.get();
+            return c;
+        });
+        (void)ServiceExtension::getInstance();
+    }
+    ~FakeNativeRig() {
+        ServiceExtension::resetForTesting();
+        ServiceExtension::setContextFactory({});
+    }
+    FakeNativeRig(const FakeNativeRig&) = delete;
+    FakeNativeRig& operator=(const FakeNativeRig&) = delete;
+
+    FakeNativeContext* native = nullptr;
+};
+
+// This build's web root pointed at a fake server while this lives.
+class WebRootRig {
+public:
+    WebRootRig() { hosts::setForTesting({server.address(), {}, {}}); }
+    ~WebRootRig() { hosts::resetForTesting(); }
+    WebRootRig(const WebRootRig&) = delete;
+    WebRootRig& operator=(const WebRootRig&) = delete;
+
+    FakeHttpServer server;
+};
+
+// A screen test with the web root on a fake server; the test makes the rig at the size it needs.
+class WebScreenTest : public ::testing::Test {
+protected:
+    void TearDown() override { rig.reset(); }
+
+    WebRootRig web;
+    FakeHttpServer& server = web.server;
+    std::unique_ptr<ScreenRig> rig;
 };

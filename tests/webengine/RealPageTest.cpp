@@ -29,19 +29,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-class RegViewTest : public ::testing::Test {
-protected:
-    void SetUp() override { hosts::setForTesting({server.address(), {}, {}}); }
-    void TearDown() override {
-        rig.reset();
-        hosts::resetForTesting();
-    }
-
-    FakeHttpServer server;
-    std::unique_ptr<ScreenRig> rig;
-};
-
-TEST_F(RegViewTest, TheRealPageLoadsAndNavigatesInsideTheView) {
+TEST_F(WebScreenTest, TheRealPageLoadsAndNavigatesInsideTheView) {
     server.route(
         "/passport/",
         FakeHttpServer::Reply::bytes(
