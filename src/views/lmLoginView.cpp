@@ -81,9 +81,6 @@ lmLoginView::lmLoginView(QWidget* parent)
     m_userpassInput->setEchoMode(QLineEdit::Password);
     m_useridInput->installEventFilter(this);
     m_userpassInput->installEventFilter(this);
-    connect(m_useridInput, &QLineEdit::returnPressed, m_userpassInput,
-            qOverload<>(&QWidget::setFocus));
-    connect(m_userpassInput, &QLineEdit::returnPressed, this, [this] { btLoginHandle(); });
 
     m_btLogin = new CustomImageButton(m_form, s);
     m_btLogin->setText(QStringLiteral("登录"));
