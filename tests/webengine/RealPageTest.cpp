@@ -17,7 +17,9 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 extern "C" const char* __asan_default_options() {
@@ -44,6 +46,11 @@ TEST_F(WebScreenTest, TheRealPageLoadsAndNavigatesInsideTheView) {
                            "<p><a id=\"next\" href=\"/passport/done\">下一步</a></p></body></html>")
                 .toUtf8(),
             "text/html; charset=utf-8"));
+    FakeHttpServer::Reply apk =
+        FakeHttpServer::Reply::bytes("PK\x03\x04", "application/octet-stream");
+    apk.headers.append(
+        qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=app.apk")));
+    server.route("/passport/app.apk", apk);
     server.route("/passport/done",
                  FakeHttpServer::Reply::bytes("<!doctype html><p>ok</p>", "text/html"));
     rig = std::make_unique<ScreenRig>();
@@ -69,6 +76,16 @@ TEST_F(WebScreenTest, TheRealPageLoadsAndNavigatesInsideTheView) {
     QTest::qWait(500);
     EXPECT_EQ(view->url().path(), "/passport/done");
     EXPECT_EQ(server.count("/passport/"), 1);
+
+    // A download offered by the page is cancelled before anything is written.
+    QList<QWebEngineDownloadRequest::DownloadState> downloads;
+    QObject::connect(view->page()->profile(), &QWebEngineProfile::downloadRequested, view,
+                     [&](QWebEngineDownloadRequest* d) { downloads.append(d->state()); });
+    view->page()->runJavaScript(QStringLiteral("location.href='/passport/app.apk';"));
+    ASSERT_TRUE(server.waitFor([&] { return !downloads.isEmpty(); }, 20000));
+    EXPECT_EQ(downloads.first(), QWebEngineDownloadRequest::DownloadCancelled);
+    EXPECT_TRUE(view->page()->profile()->isOffTheRecord());
+    EXPECT_EQ(view->url().path(), "/passport/done");
 
     // Back leaves at once from the second page; the view goes with the screen.
     QPointer<QWebEngineView> gone = view;
