@@ -1,9 +1,12 @@
 // Costs of the chat session on a full room: a user-list page of 20,000 users handled into the
-// session, one user entering and one leaving a room of 20,000, and a look-up by user number.
+// session, one user entering and one leaving a room of 20,000, a look-up by user number, a
+// main-mic allow list of 20,000 numbers, and shared-object messages of 40,000 "ADD" events.
 // Messages go through the command layer's handlers into the real session, on a transport that
-// only hands them on.
+// only hands them on. Each handling figure has the bare parse of the same message text beside
+// it, so it reads as a ratio on any machine.
 #include "BenchMain.h"
 #include "chat/ktv_Chat.h"
+#include "chat/ktv_ws.h"
 #include "chat/ktv_ws_ex.h"
 #include "platform/core/Json.h"
 
@@ -84,6 +87,21 @@ struct Room {
     }
 };
 
+// The bare parse of a message text, the baseline of its handling.
+void parseOnly(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        auto message = json::parse(text);
+        benchmark::DoNotOptimize(message);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_JsonParseUserPage20k(benchmark::State& state) {
+    std::mt19937 rng(7);
+    parseOnly(state, json::write(userListPage(kRoom, rng)));
+}
+BENCHMARK(BM_JsonParseUserPage20k)->Unit(benchmark::kMillisecond);
+
 void BM_UserList20k(benchmark::State& state) {
     std::mt19937 rng(7);
     const Json page = userListPage(kRoom, rng);
@@ -162,6 +180,95 @@ void BM_GetUserInfo(benchmark::State& state) {
         state.SkipWithError("a listed user was not found");
 }
 BENCHMARK(BM_GetUserInfo);
+
+// "MAINVIDEO" "MLIST": the main-mic allow list, 20,000 distinct numbers.
+std::string mainMicListText() {
+    Json list = Json::array();
+    for (int i = 0; i < kRoom; ++i)
+        list.push_back(300000 + i);
+    return json::write(Json{{"cmd", "MAINVIDEO"}, {"op", "MLIST"}, {"list", std::move(list)}});
+}
+
+void BM_JsonParseMainMicList20k(benchmark::State& state) {
+    parseOnly(state, mainMicListText());
+}
+BENCHMARK(BM_JsonParseMainMicList20k)->Unit(benchmark::kMillisecond);
+
+void BM_MainMicList20k(benchmark::State& state) {
+    const std::string text = mainMicListText();
+    Room room;
+    for (auto _ : state) {
+        state.PauseTiming();
+        room.login();
+        state.ResumeTiming();
+        room.transport->deliver(json::parse(text).value());
+    }
+    if (room.chat.mainMicAllowList().length() != kRoom)
+        state.SkipWithError("the allow list was not filled");
+    state.SetItemsProcessed(state.iterations() * kRoom);
+}
+BENCHMARK(BM_MainMicList20k)->Unit(benchmark::kMillisecond);
+
+// One "ShareObject" message of 40,000 "ADD" events, for a mirror nobody reads: either with
+// distinct ids, appended (the mirror fills to its bound, the rest is dropped), or cycling over
+// the bound's worth of ids, each moved to the front (a listed id is taken out and inserted at
+// position 1, the worst a peer can ask of the positions).
+constexpr int kShareEvents = 40000;
+
+std::string shareObjectText(bool toFront) {
+    Json events = Json::array();
+    for (int i = 0; i < kShareEvents; ++i) {
+        const std::string n = std::to_string(toFront ? i % 10000 : i);
+        Json data{{"id", std::string("item").append(n)},
+                  {"ob", Json{{"uin", 100000 + i}, {"nick", std::string("n").append(n)}}}};
+        if (toFront)
+            data["pos"] = 1;
+        events.push_back(Json{{"event", "ADD"}, {"data", std::move(data)}});
+    }
+    return json::write(
+        Json{{"cmd", "ShareObject"}, {"sobj", "roomItems"}, {"obAray", std::move(events)}});
+}
+
+void shareObjectHandling(benchmark::State& state, const std::string& text) {
+    size_t held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // No event loop runs here, so the transport's dispatch connection never gets anywhere.
+        auto transport = std::make_unique<ktv_ws>(QStringLiteral("ws://127.0.0.1:9/client"),
+                                                  QStringLiteral("1"), QStringLiteral("key"), 1001,
+                                                  true, QString(), QStringLiteral("me"));
+        state.ResumeTiming();
+        transport->RcvShareObject(json::parse(text).value());
+        state.PauseTiming();
+        held = transport->shareObject(QStringLiteral("roomItems"))->obArray().size();
+        transport.reset();
+        state.ResumeTiming();
+    }
+    if (held == 0)
+        state.SkipWithError("the mirror was not filled");
+    state.counters["held"] = static_cast<double>(held);
+    state.SetItemsProcessed(state.iterations() * kShareEvents);
+}
+
+void BM_JsonParseShareObject40k(benchmark::State& state) {
+    parseOnly(state, shareObjectText(false));
+}
+BENCHMARK(BM_JsonParseShareObject40k)->Unit(benchmark::kMillisecond);
+
+void BM_ShareObjectAdd40k(benchmark::State& state) {
+    shareObjectHandling(state, shareObjectText(false));
+}
+BENCHMARK(BM_ShareObjectAdd40k)->Unit(benchmark::kMillisecond);
+
+void BM_JsonParseShareObjectToFront40k(benchmark::State& state) {
+    parseOnly(state, shareObjectText(true));
+}
+BENCHMARK(BM_JsonParseShareObjectToFront40k)->Unit(benchmark::kMillisecond);
+
+void BM_ShareObjectToFront40k(benchmark::State& state) {
+    shareObjectHandling(state, shareObjectText(true));
+}
+BENCHMARK(BM_ShareObjectToFront40k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

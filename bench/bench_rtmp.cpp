@@ -46,7 +46,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kSeconds = 60;
+const int kSeconds = smokeRun() ? 3 : 60;
 // The main mic tile at the design size of the 980 x 640 screen.
 constexpr QSize kTile(428, 320);
 constexpr int kSinkRate = 44100;
@@ -346,7 +346,11 @@ void BM_PlayPathCpu(benchmark::State& state) {
         state.counters["frames_decoded"] = double(player.video().framesDecoded());
     }
 }
-BENCHMARK(BM_PlayPathCpu)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PlayPathCpu)
+    ->Iterations(1)
+    ->Repetitions(smokeRun() ? 1 : 3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // ---- glass to glass ----
 
@@ -363,7 +367,7 @@ void BM_GlassToGlass(benchmark::State& state) {
         state.SkipWithError("nginx with the RTMP module or ffmpeg is missing");
         return;
     }
-    constexpr size_t kFrames = 300;
+    const size_t kFrames = smokeRun() ? 30 : 300;
     for (auto _ : state) {
         NginxRtmp nginx;
         if (!nginx.start()) {

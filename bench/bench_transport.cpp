@@ -3,7 +3,7 @@
 // the frame decoder, the JSON parse, routing and the command layer's handler into a session that
 // reads the fields (nobody listens for "ReceiveJSON"); one "CMD_PACK" of 1,000 commands; and a
 // "CHAT_TEXT" command built and written as masked frame bytes. The plain parse of the same texts
-// runs in the same program as the baseline of the inbound rate.
+// runs in the same program as the baseline of the inbound rate and of the batch.
 #include "BenchMain.h"
 #include "chat/ktv_ChatCallback.h"
 #include "chat/ktv_ws.h"
@@ -261,14 +261,33 @@ void BM_InboundChatText(benchmark::State& state) {
 }
 BENCHMARK(BM_InboundChatText);
 
+// A "CMD_PACK" of 1,000 chat lines, each an inner JSON text, as the room server batches them.
+std::string cmdPackText() {
+    Json list = Json::array();
+    for (int i = 0; i < 1000; ++i)
+        list.push_back(chatTexts()[static_cast<size_t>(i) & 63]);
+    return json::write(Json{{"cmd", "CMD_PACK"}, {"list", list}});
+}
+
+// The bare parse of the same batch text: the outer message and each of its 1,000 inner texts.
+void BM_JsonParseCmdPack1000(benchmark::State& state) {
+    const std::string pack = cmdPackText();
+    for (auto _ : state) {
+        auto outer = json::parse(pack);
+        for (const Json& inner : json::field(*outer, "list")) {
+            auto v = json::parse(inner.get_ref<const std::string&>());
+            benchmark::DoNotOptimize(v);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_JsonParseCmdPack1000)->Unit(benchmark::kMillisecond);
+
 void BM_CmdPack1000(benchmark::State& state) {
     Room room;
     if (!room.enter(state))
         return;
-    Json list = Json::array();
-    for (int i = 0; i < 1000; ++i)
-        list.push_back(chatTexts()[static_cast<size_t>(i) & 63]);
-    const std::string pack = json::write(Json{{"cmd", "CMD_PACK"}, {"list", list}});
+    const std::string pack = cmdPackText();
     int64_t expected = room.session.chats;
     for (auto _ : state) {
         LoopbackServer::writeText(room.server.login(), pack);

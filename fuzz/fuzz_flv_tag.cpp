@@ -1,15 +1,29 @@
-// Arbitrary bytes as FLV audio and video tag bodies: the header parsers, a build/parse round
-// trip, and the decoders fed a sequence of tags (so a sequence header can precede the data).
+// Arbitrary bytes as FLV audio and video tag bodies: the header parsers, the picture-size
+// readers, a build/parse round trip, and the decoders fed a sequence of tags (so a sequence
+// header can precede the data).
 // Input: one selector byte, then tags each prefixed by a 2-byte big-endian length.
 #include "platform/av/AudioDecoder.h"
 #include "platform/av/VideoDecoder.h"
+#include "platform/av/VideoDecoderPictureSize.h"
 #include "platform/rtmp/FlvTag.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
+// The picture-size readers on the raw bytes too, not only behind a well-formed tag header.
+void checkPictureSize(QByteArrayView body) {
+    for (const auto size : {picturesize::ofAvcSps(body), picturesize::ofSorenson(body),
+                            picturesize::ofAvcNalUnits(body, 1 + int(body.size() % 4))})
+        if (size && (size->width() < 0 || size->height() < 0))
+            __builtin_trap();
+    if (const auto config = picturesize::ofAvcConfig(body);
+        config && (config->lengthSize < 1 || config->lengthSize > 4))
+        __builtin_trap();
+}
+
 void checkVideo(QByteArrayView body) {
+    checkPictureSize(body);
     const auto h = flv::parseVideoTag(body);
     if (!h)
         return;

@@ -1,24 +1,24 @@
+#include "BuildConfig.h"
+#include "Lorimo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
+#include "platform/store/StoredUser.h"
+#include "views/Screens.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     memory::tuneAllocator();
     logging::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lorimo"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3.7"));
+    QApplication::setApplicationVersion(QString::fromLatin1(buildconfig::kVersion));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Lorimo"));
+    // The stored user's secrets, before any screen or the native context exists.
+    StoredUser::startUp();
+    screens::registerAll();
     // The landscape design size; every screen scales from it.
-    window.resize(980, 640);
-    auto* placeholder = new QLabel(QStringLiteral("Lorimo"), &window);
-    placeholder->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(placeholder);
-    window.show();
+    Lorimo lorimo(QSize(980, 640));
+    lorimo.show();
     return QApplication::exec();
 }

@@ -1,6 +1,9 @@
 #include "chat/ktv_Chat.h"
 
 #include "BuildConfig.h"
+#include "chat/StampCatalogueRequest.h"
+#include "chat/KeyedList.h"
+#include "chat/ListBatch.h"
 #include "chat/event/VideoUpdateEvent.h"
 #include "chat/ktv_ChatEvent.h"
 #include "chat/ktv_ws_ex.h"
@@ -21,15 +24,13 @@
 #include "model/GiftObject.h"
 #include "model/RoomCase.h"
 #include "platform/core/Hosts.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/net/UrlPolicy.h"
 
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QUrl>
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -48,17 +49,41 @@ QString rootOf(const QString& host) {
     return webScheme(host) + QStringLiteral("://") + host;
 }
 
-// The catalogue is a few hundred stamps; anything far larger is not a catalogue.
-constexpr qint64 kMaxStampAnswerBytes = 4 * 1024 * 1024;
-
 const QString kEveryoneNick = QStringLiteral("所有人");
 constexpr double kEveryoneOrder = 9999;
 
-bool sameNumber(const Json& a, const Json& b) {
-    const double x = toReal(a);
-    const double y = toReal(b);
-    return x == y || (std::isnan(x) && std::isnan(y) && a == b);
+uint32_t uinOf(const UserInfo& user) {
+    return user._uin.get();
 }
+
+// Main-mic numbers as the server sent them compare as numbers ("5" is 5, -0 is 0); a value that
+// is no number (NaN) compares as itself. The key: the number, or for NaN the JSON text.
+struct NumberKey {
+    double number = 0;
+    std::string text;
+
+    explicit NumberKey(const Json& v)
+        : number(toReal(v)) {
+        if (std::isnan(number))
+            text = json::write(v);
+        else if (number == 0)
+            number = 0; // -0 and 0 are one number
+    }
+    bool operator==(const NumberKey& o) const {
+        return std::isnan(number) ? std::isnan(o.number) && text == o.text : number == o.number;
+    }
+    struct Hash {
+        size_t operator()(const NumberKey& k) const {
+            if (std::isnan(k.number))
+                return std::hash<std::string>()(k.text);
+            // The bits of the number, mixed (user numbers differ in their low mantissa bits).
+            auto h = std::bit_cast<uint64_t>(k.number);
+            h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+            h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+            return static_cast<size_t>(h ^ (h >> 31));
+        }
+    };
+};
 
 // The value when it is an array, else an empty one; never a copy.
 const Json& array(const Json& v) {
@@ -75,12 +100,11 @@ Json present(const Json& v) {
 } // namespace
 
 struct ktv_Chat::State {
-    QObject context; // owns the network objects and scopes their callbacks
     std::unique_ptr<ktv_ws_ex> ws = std::make_unique<ktv_ws_ex>();
 
     ChatUserList userList;
-    ObservableList<UserInfo> micList;
-    ObservableList<UserInfo> manaList;
+    KeyedList<UserInfo, uint32_t> micList{uinOf};
+    KeyedList<UserInfo, uint32_t> manaList{uinOf};
     ObservableList<Json> broadcastMsg;
     ObservableList<GiftObject> giftList;
     ObservableList<GiftObject> unitList;
@@ -89,7 +113,8 @@ struct ktv_Chat::State {
     ObservableList<Json> allowList;
     ObservableList<Json> blackList;
     ObservableList<Json> roomManager;
-    ObservableList<Json> mainMicAllowList;
+    KeyedList<Json, NumberKey, NumberKey::Hash> mainMicAllowList{
+        [](const Json& v) { return NumberKey(v); }};
     ObservableList<SiteListInfo> siteList;
     ObservableList<RoomCase> castList;
 
@@ -106,22 +131,14 @@ struct ktv_Chat::State {
     bool userLoginStatus = false;
     bool bDisplayStamp = false;
 
-    QNetworkAccessManager* network = nullptr; // created on the first stamp request
-    QPointer<QNetworkReply> stampReply;
-    quint64 stampGeneration = 0;
+    StampCatalogueRequest stampRequest;
 
-    UserInfoPtr managerOf(uint32_t uin) const {
-        return manaList.findSource([uin](const UserInfo& m) { return m._uin.get() == uin; });
-    }
-    UserInfoPtr queuedOf(uint32_t uin) const {
-        return micList.findSource([uin](const UserInfo& m) { return m._uin.get() == uin; });
-    }
+    UserInfoPtr managerOf(uint32_t uin) const { return manaList.firstOf(uin); }
+    UserInfoPtr queuedOf(uint32_t uin) const { return micList.firstOf(uin); }
 };
 
 ktv_Chat& ktv_Chat::getInstance() {
-    // Never destroyed: screens may still unsubscribe during static destruction.
-    static auto* instance = new ktv_Chat();
-    return *instance;
+    return processWide([] { return new ktv_Chat(); });
 }
 
 ktv_Chat::ktv_Chat()
@@ -301,7 +318,7 @@ void ktv_Chat::replaceManager(uint32_t uin, UserInfoPtr record) {
     d->manaList.addItem(std::move(record));
 }
 
-void ktv_Chat::UserList_Insert(const Json& entry) {
+void ktv_Chat::UserList_Insert(const Json& entry, ManagerBatch* managers) {
     // The record converts "uin" and "order" as the row needs them.
     auto record = UserInfo::fromServerEntry(entry, d->bDisplayStamp);
     const uint32_t uin = record->_uin;
@@ -311,8 +328,12 @@ void ktv_Chat::UserList_Insert(const Json& entry) {
     row->_order = record->_order.get();
     row->_data = record;
     d->userList.addUserRow(row);
-    if (toReal(entry, "manager") > 0)
-        replaceManager(uin, record);
+    if (toReal(entry, "manager") > 0) {
+        if (managers)
+            managers->emplace_back(uin, std::move(record));
+        else
+            replaceManager(uin, std::move(record));
+    }
 }
 
 void ktv_Chat::UserList_Modify(const Json& entry) {
@@ -354,11 +375,11 @@ void ktv_Chat::UpdateUserList(const Json& message) {
         // One notice for the whole page, not one per user.
         const Json& list = array(json::field(message, "list"));
         d->userList.reserve(static_cast<size_t>(d->userList.sourceLength()) + list.size());
+        ManagerBatch managers;
         d->userList.beginBatch();
-        d->manaList.beginBatch();
         for (const auto& entry : list)
-            UserList_Insert(entry);
-        d->manaList.endBatch();
+            UserList_Insert(entry, &managers);
+        replaceToEnd(d->manaList, managers, uinOf);
         d->userList.endBatch();
     } else if (op == QLatin1String("ADD")) {
         UserList_Insert(json::field(message, "user"));
@@ -400,13 +421,35 @@ void ktv_Chat::MicList_Top(const Json& uin) {
     d->micList.endBatch();
 }
 
+void ktv_Chat::MicList_Fill(const Json& entries) {
+    ManagerBatch queued;
+    for (const auto& entry : array(entries)) {
+        const uint32_t uin = toU32(entry, "uin");
+        UserInfoPtr record;
+        if (auto row = d->userList.rowOf(uin))
+            record = row->_data.get();
+        // A number with no listed user still takes that user out of the queue.
+        queued.emplace_back(uin, std::move(record));
+    }
+    replaceToEnd(d->micList, queued, uinOf);
+}
+
+void ktv_Chat::mainMicAllowFill(const Json& numbers) {
+    std::vector<std::pair<NumberKey, std::shared_ptr<Json>>> incoming;
+    incoming.reserve(array(numbers).size());
+    for (const auto& n : array(numbers))
+        incoming.emplace_back(NumberKey(n), std::make_shared<Json>(present(n)));
+    replaceToEnd<Json, NumberKey, NumberKey (*)(const Json&), NumberKey::Hash>(
+        d->mainMicAllowList, incoming, [](const Json& v) { return NumberKey(v); });
+}
+
 void ktv_Chat::mainMicAllowAdd(const Json& uin) {
     mainMicAllowDel(uin);
     d->mainMicAllowList.addItem(std::make_shared<Json>(present(uin)));
 }
 
 void ktv_Chat::mainMicAllowDel(const Json& uin) {
-    if (auto n = d->mainMicAllowList.findSource([&](const Json& v) { return sameNumber(v, uin); }))
+    if (auto n = d->mainMicAllowList.firstOf(NumberKey(uin)))
         d->mainMicAllowList.removeItem(n);
 }
 
@@ -576,13 +619,11 @@ void ktv_Chat::OnRcvMainMic(const Json& message) {
     } else if (op == QLatin1String("MDEL")) {
         mainMicAllowDel(json::field(message, "uin"));
     } else if (op == QLatin1String("MLIST")) {
-        for (const auto& n : array(json::field(message, "list")))
-            mainMicAllowAdd(n);
+        mainMicAllowFill(json::field(message, "list"));
     } else if (op == QLatin1String("SET")) {
         d->roomInfo._micRule = toI32(message, "index");
     } else if (op == QLatin1String("LIST")) {
-        for (const auto& entry : array(json::field(message, "list")))
-            MicList_Insert(entry);
+        MicList_Fill(json::field(message, "list"));
     } else if (op == QLatin1String("ADD")) {
         MicList_Insert(json::field(message, "user"));
     } else if (op == QLatin1String("TOP")) {
@@ -648,46 +689,11 @@ bool ktv_Chat::wantsReceiveJSON() const {
 // ---- stamp catalogue ----------------------------------------------------------------------
 
 void ktv_Chat::abandonStampRequest() {
-    ++d->stampGeneration;
-    if (QNetworkReply* r = d->stampReply) {
-        d->stampReply = nullptr;
-        r->disconnect(&d->context);
-        r->abort();
-        r->deleteLater();
-    }
+    d->stampRequest.cancel();
 }
 
 void ktv_Chat::requestStamps(const QString& addr) {
-    abandonStampRequest();
-    // QUrl writes the braces percent-encoded; servers decode them to the same query.
-    const QUrl url(addr + QStringLiteral("?parameter={%22Tag%22:%22StampList%22}"));
-    if (!urlpolicy::isAllowed(url))
-        return;
-    if (!d->network)
-        d->network = new QNetworkAccessManager(&d->context);
-    QNetworkReply* reply = d->network->get(QNetworkRequest(url));
-    d->stampReply = reply;
-    const quint64 generation = d->stampGeneration;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &d->context,
-                     [reply](qint64 received, qint64 total) {
-                         if (received > kMaxStampAnswerBytes || total > kMaxStampAnswerBytes)
-                             reply->abort();
-                     });
-    QObject::connect(reply, &QNetworkReply::finished, &d->context, [this, reply, generation] {
-        reply->deleteLater();
-        if (generation != d->stampGeneration)
-            return;
-        d->stampReply = nullptr;
-        if (reply->error() != QNetworkReply::NoError)
-            return;
-        const QByteArray body = reply->readAll();
-        if (body.isEmpty() || body.size() > kMaxStampAnswerBytes)
-            return;
-        const auto answer = json::parse(body);
-        if (!answer || !(answer->is_object() || answer->is_array()))
-            return;
-        takeStamps(*answer);
-    });
+    d->stampRequest.start(addr, [this](const Json& catalogue) { takeStamps(catalogue); });
 }
 
 void ktv_Chat::takeStamps(const Json& answer) {

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class ChatFormatInfo;
 class DeviceInfo;
@@ -43,7 +45,7 @@ class ktv_ws_ex;
 // - nothing of an earlier log-in's traffic, nor a stamp catalogue answer of an earlier room or
 //   an abandoned request, reaches the current room's state;
 // - command calls made before the first login write nothing.
-class ktv_Chat : public EventDispatcher, public ktv_ChatCallback {
+class ktv_Chat : public EventDispatcher, private ktv_ChatCallback {
 public:
     [[nodiscard]] static ktv_Chat& getInstance();
 
@@ -151,7 +153,13 @@ public:
     void SendFreeKick(double uin);
     void SendFreeAllKick();
 
-    // ---- server commands (called by the command layer) ----------------------------------------
+    // The command layer, for tests that watch its transport.
+    [[nodiscard]] ktv_ws_ex& commandLayer();
+
+private:
+    // ---- server commands -----------------------------------------------------------------
+    // Only the command layer calls these, through the callback interface it was handed: a
+    // holder of the session can't fake a server command.
     void OnRcvLoginSucess(const Json& message) override;
     void OnRcvLoginFail(const QString& flag, const QString& msg) override;
     void OnRcvDisPatchFail(const QString& FlagString) override;
@@ -193,23 +201,23 @@ public:
     // OnRcvSystemMessage.
     void OnRcvPublicSystemMessage(const Json& arr);
 
-    // The command layer, for tests that watch its transport.
-    [[nodiscard]] ktv_ws_ex& commandLayer();
-
-private:
     struct State;
 
     void resetRoom();
     void send(const QString& type, Json param);
 
-    void UserList_Insert(const Json& entry);
+    // Manager records of one user-list page, replaced in one change after the page.
+    using ManagerBatch = std::vector<std::pair<uint32_t, UserInfoPtr>>;
+    void UserList_Insert(const Json& entry, ManagerBatch* managers = nullptr);
     void UserList_Modify(const Json& entry);
     void UserList_Del(uint32_t uin);
     void VideoUser_Insert(const Json& entry);
     void replaceManager(uint32_t uin, UserInfoPtr record);
     void MicList_Insert(const Json& entry);
+    void MicList_Fill(const Json& entries);
     void MicList_Del(const Json& uin);
     void MicList_Top(const Json& uin);
+    void mainMicAllowFill(const Json& numbers);
     void mainMicAllowAdd(const Json& uin);
     void mainMicAllowDel(const Json& uin);
 

@@ -4,8 +4,12 @@
 #include "platform/core/Hosts.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/net/UrlPolicy.h"
 
+#include <QLoggingCategory>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -42,43 +46,6 @@ std::string cmdOf(const Json& message) {
     return toText(c).toStdString();
 }
 
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-bool isPathChar(unsigned char c) {
-    return isUnreserved(c) || c == '/' || c == ':' || c == '@' || c == '!' || c == '$' ||
-           c == '&' || c == '\'' || c == '(' || c == ')' || c == '*' || c == '+' || c == ',' ||
-           c == ';' || c == '=';
-}
-
-bool isHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Escapes what may not stand in a path; valid %XX escapes are kept as they are.
-QString escapePath(const QString& path) {
-    const QByteArray in = path.toUtf8();
-    QByteArray out;
-    out.reserve(in.size());
-    static const char* hex = "0123456789ABCDEF";
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        const auto c = static_cast<unsigned char>(in[i]);
-        if (c == '%' && i + 2 < in.size() && isHex(in[i + 1]) && isHex(in[i + 2])) {
-            out += in.mid(i, 3);
-            i += 2;
-        } else if (isPathChar(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return QString::fromLatin1(out);
-}
-
 } // namespace
 
 const QString ktv_ws::kPlatform = QStringLiteral("brennix-an_1.0.0.2");
@@ -96,75 +63,14 @@ void ktv_ws::resetOptionsForTesting() {
     options() = Options{};
 }
 
-QString ktv_ws::escapeComponent(const QString& value) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 QString ktv_ws::buildLoginQuery(const QString& uin, const QString& session, uint32_t roomid,
                                 bool capFlag, const QString& pwd, const QString& nick) {
-    return QStringLiteral("?uin=") + escapeComponent(uin) + QStringLiteral("&session=") +
-           escapeComponent(session) + QStringLiteral("&roomid=") + QString::number(roomid) +
-           QStringLiteral("&capFlag=") +
+    return QStringLiteral("?uin=") + urlpolicy::encodeURIComponent(uin) +
+           QStringLiteral("&session=") + urlpolicy::encodeURIComponent(session) +
+           QStringLiteral("&roomid=") + QString::number(roomid) + QStringLiteral("&capFlag=") +
            (capFlag ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("&pwd=") +
-           escapeComponent(pwd) + QStringLiteral("&nick=") + escapeComponent(nick);
-}
-
-std::optional<QString> ktv_ws::normaliseAddress(const QString& address) {
-    for (QChar ch : address) {
-        const char16_t u = ch.unicode();
-        if (u <= 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
-            return std::nullopt;
-    }
-    const qsizetype sep = address.indexOf(QStringLiteral("://"));
-    if (sep <= 0)
-        return std::nullopt;
-    const QString scheme = address.left(sep).toLower();
-    if (scheme != QLatin1String("ws") && scheme != QLatin1String("wss"))
-        return std::nullopt;
-    const qsizetype authStart = sep + 3;
-    qsizetype authEnd = authStart;
-    while (authEnd < address.size() && address[authEnd] != QLatin1Char('/') &&
-           address[authEnd] != QLatin1Char('?') && address[authEnd] != QLatin1Char('#'))
-        ++authEnd;
-    const QString authority = address.mid(authStart, authEnd - authStart);
-    if (authority.isEmpty() || authority.contains(QLatin1Char('@')))
-        return std::nullopt;
-    const QUrl hostUrl(scheme + QStringLiteral("://") + authority, QUrl::StrictMode);
-    if (!hostUrl.isValid() || hostUrl.host().isEmpty() || !hostUrl.userInfo().isEmpty())
-        return std::nullopt;
-    if (authority.endsWith(QLatin1Char(':')))
-        return std::nullopt;
-    const int defaultPort = scheme == QLatin1String("wss") ? 443 : 80;
-    const int port = hostUrl.port(defaultPort);
-    if (port < 1 || port > 65535)
-        return std::nullopt;
-
-    qsizetype pathEnd = authEnd;
-    while (pathEnd < address.size() && address[pathEnd] != QLatin1Char('?') &&
-           address[pathEnd] != QLatin1Char('#'))
-        ++pathEnd;
-    QString path = escapePath(address.mid(authEnd, pathEnd - authEnd));
-    if (path.isEmpty())
-        path = QStringLiteral("/");
-    QString query;
-    if (pathEnd < address.size() && address[pathEnd] == QLatin1Char('?')) {
-        const qsizetype hash = address.indexOf(QLatin1Char('#'), pathEnd);
-        query = address.mid(pathEnd, hash < 0 ? -1 : hash - pathEnd);
-    }
-
-    QString host = hostUrl.host(QUrl::FullyEncoded);
-    if (host.contains(QLatin1Char(':')))
-        host = QLatin1Char('[') + host + QLatin1Char(']');
-    QString out = scheme + QStringLiteral("://") + host;
-    if (port != defaultPort)
-        out += QLatin1Char(':') + QString::number(port);
-    return out + path + query;
-}
-
-QString ktv_ws::joinQuery(const QString& address, const QString& loginQuery) {
-    if (address.contains(QLatin1Char('?')) && loginQuery.startsWith(QLatin1Char('?')))
-        return address + QLatin1Char('&') + loginQuery.mid(1);
-    return address + loginQuery;
+           urlpolicy::encodeURIComponent(pwd) + QStringLiteral("&nick=") +
+           urlpolicy::encodeURIComponent(nick);
 }
 
 ktv_ws::ktv_ws(const QString& url, const QString& uin, const QString& session, uint32_t roomid,
@@ -172,9 +78,9 @@ ktv_ws::ktv_ws(const QString& url, const QString& uin, const QString& session, u
     : QObject(parent)
     , m_loginQuery(buildLoginQuery(uin, session, roomid, capFlag, pwd, nick))
     , m_roomId(roomid) {
-    logging::addSecret(session);
-    logging::addSecret(pwd);
-    logging::addSecret(m_loginQuery);
+    m_secrets.add(session);
+    m_secrets.add(pwd);
+    m_secrets.add(m_loginQuery);
     m_connIsDispatch = true;
     openCurrent(url + QStringLiteral("?roomid=") + QString::number(roomid) +
                 QStringLiteral("&type=1"));
@@ -205,12 +111,27 @@ void ktv_ws::openCurrent(const QString& url) {
 }
 
 void ktv_ws::dropConnection(WebSocket* s) {
-    if (!s)
+    if (!s || m_closing.contains(s))
         return;
     s->disconnect(this);
     s->close();
     // Let the close handshake run out (the client gives the server closeWaitMs), then free it.
+    m_closing.insert(s);
+    connect(s, &QObject::destroyed, this, [this, s] {
+        m_closing.erase(s);
+        if (m_closing.empty() && m_afterClosing)
+            std::exchange(m_afterClosing, nullptr)();
+    });
     Time::source().singleShot(s->timeouts().closeWaitMs + 100, s, [s] { s->deleteLater(); });
+}
+
+void ktv_ws::afterClosing(std::function<void()> fn) {
+    if (m_closing.empty()) {
+        if (fn)
+            fn();
+        return;
+    }
+    m_afterClosing = std::move(fn);
 }
 
 bool ktv_ws::isOpen() const {
@@ -236,16 +157,19 @@ void ktv_ws::Insert_CommomCmdDeal(const QString& cmd, Handler callback) {
     m_cmdArray.emplace_back(key, std::move(fn));
 }
 
+ktv_ShareObject* ktv_ws::mirror(const QString& name) {
+    if (ktv_ShareObject* so = shareObject(name))
+        return so;
+    m_shareObjects.push_back(std::make_unique<ktv_ShareObject>(name));
+    return m_shareObjects.back().get();
+}
+
 void ktv_ws::Insert_ShareObjectEventUpdate(const QString& name, const QString& event,
                                            ktv_ShareObject::EntryObserver fn) {
     if (event != QLatin1String("ADD") && event != QLatin1String("DEL") &&
         event != QLatin1String("MOD"))
         return;
-    ktv_ShareObject* so = shareObject(name);
-    if (!so) {
-        m_shareObjects.push_back(std::make_unique<ktv_ShareObject>(name, this));
-        so = m_shareObjects.back().get();
-    }
+    ktv_ShareObject* so = mirror(name);
     if (event == QLatin1String("ADD"))
         so->UpdateAdd = std::move(fn);
     else if (event == QLatin1String("DEL"))
@@ -258,11 +182,7 @@ void ktv_ws::Insert_ShareObjectEventUpdate(const QString& name, const QString& e
                                            ktv_ShareObject::SendObserver fn) {
     if (event != QLatin1String("SEND"))
         return;
-    ktv_ShareObject* so = shareObject(name);
-    if (!so) {
-        m_shareObjects.push_back(std::make_unique<ktv_ShareObject>(name, this));
-        so = m_shareObjects.back().get();
-    }
+    ktv_ShareObject* so = mirror(name);
     so->UpdateSend = std::move(fn);
 }
 
@@ -270,11 +190,7 @@ void ktv_ws::Insert_ShareObjectEventUpdate(const QString& name, const QString& e
                                            ktv_ShareObject::AllObserver fn) {
     if (event != QLatin1String("ALL"))
         return;
-    ktv_ShareObject* so = shareObject(name);
-    if (!so) {
-        m_shareObjects.push_back(std::make_unique<ktv_ShareObject>(name, this));
-        so = m_shareObjects.back().get();
-    }
+    ktv_ShareObject* so = mirror(name);
     so->UpdateAll = std::move(fn);
 }
 
@@ -477,8 +393,13 @@ void ktv_ws::RcvShareObject(const Json& message) {
     }
     ktv_ShareObject* so = shareObject(name);
     if (!so) {
-        m_shareObjects.push_back(std::make_unique<ktv_ShareObject>(name, this));
-        so = m_shareObjects.back().get();
+        // Mirrors only grow on the peer's say-so, and nothing reads them: bound how many.
+        if (m_shareObjects.size() >= kMaxShareObjects) {
+            qCWarning(logRoom) << "shared-object mirrors full at" << kMaxShareObjects
+                                   << "- dropped a message for the new name" << name;
+            return;
+        }
+        so = mirror(name);
     }
     so->apply(events);
 }
@@ -512,7 +433,8 @@ void ktv_ws::startNextRaces() {
     while (!m_raceDecided && running < kMaxRacing && m_nextRace < m_csArray.size()) {
         const size_t index = m_nextRace++;
         RaceEntry& entry = m_csArray[index];
-        const auto url = normaliseAddress(entry.url);
+        const auto url =
+            urlpolicy::normaliseAddress(entry.url, {QStringLiteral("ws"), QStringLiteral("wss")});
         if (!url)
             continue; // an unusable address takes no part in the race
         WebSocket* s = makeConnection(this);
@@ -562,5 +484,5 @@ void ktv_ws::OnPingBack(const QString& address) {
         return; // a handler closed the transport meanwhile
     m_phase = Phase::LoggingIn;
     m_connIsDispatch = false;
-    openCurrent(joinQuery(address, m_loginQuery));
+    openCurrent(urlpolicy::appendQuery(address, m_loginQuery));
 }

@@ -3,6 +3,7 @@
 #include "chat/ktv_ShareObject.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/net/WebSocket.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 // The transport of one room log-in: a dispatch connection that names the chat servers, a race
@@ -42,6 +44,9 @@ public:
     using Handler = std::function<void(const Json&)>;
 
     static const QString kPlatform; // the origin value of every connection
+    // Mirrors a peer can make in one log-in; a message naming one more is dropped. Observers
+    // registered here always get their mirror.
+    static constexpr size_t kMaxShareObjects = 64;
     static constexpr int kDispatchPort = 8165;
 
     // "ws://" + the chat proxy host + ":8165/client".
@@ -80,6 +85,11 @@ public:
     void sendJSON(const QString& text);
     // "CS_CLOSE", then the current connection and every race connection are closed.
     void close();
+    // Calls fn once every connection this transport let go has been freed (at once when none
+    // is left): each is kept until its close-wait limit has passed, by which time its close
+    // handshake has ended one way or the other. The connections are children of the transport:
+    // deleting it sooner cuts them off with their last frames unsent.
+    void afterClosing(std::function<void()> fn);
 
     // Command handling of a received, shared-object or local message.
     void RcvCommomData(const Json& message);
@@ -101,13 +111,6 @@ public:
     [[nodiscard]] ktv_ShareObject* shareObject(const QString& name) const;
 
     // Helpers of the connection sequence, exposed for tests.
-    // Percent-escapes all but the RFC 3986 unreserved characters.
-    [[nodiscard]] static QString escapeComponent(const QString& value);
-    // A server-supplied race address in the form the log-in connection uses, or nothing when
-    // the address is unusable (scheme, host, user info, port, control characters, blanks).
-    [[nodiscard]] static std::optional<QString> normaliseAddress(const QString& address);
-    // The address with the log-in query joined on ("&" when it already has a query).
-    [[nodiscard]] static QString joinQuery(const QString& address, const QString& loginQuery);
     [[nodiscard]] static QString buildLoginQuery(const QString& uin, const QString& session,
                                                  uint32_t roomid, bool capFlag, const QString& pwd,
                                                  const QString& nick);
@@ -119,6 +122,8 @@ private:
         bool started = false;
     };
 
+    // The mirror of that name, made when missing.
+    ktv_ShareObject* mirror(const QString& name);
     WebSocket* makeConnection(QObject* parent);
     void openCurrent(const QString& url);
     void dropConnection(WebSocket* s);
@@ -137,6 +142,7 @@ private:
     void announceSend(const std::string& text);
 
     QString m_loginQuery;
+    logging::SecretScope m_secrets; // forgotten when this log-in's transport goes
     uint32_t m_roomId = 0;
     bool m_bStart = true;
     Phase m_phase = Phase::Dispatching;
@@ -154,4 +160,7 @@ private:
     bool m_localNotice = false;
     // Set while messages of the dispatch connection are handled, for "DISPATCH_LOGIN".
     bool m_fromDispatch = false;
+    // Connections let go and still closing; each is freed after its close-wait limit.
+    std::unordered_set<WebSocket*> m_closing;
+    std::function<void()> m_afterClosing;
 };

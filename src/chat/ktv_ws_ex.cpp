@@ -1,9 +1,8 @@
 #include "chat/ktv_ws_ex.h"
 
+#include "chat/WsTransport.h"
 #include "chat/ktv_ChatCallback.h"
 #include "chat/ktv_ChatEvent.h"
-#include "chat/ktv_ws.h"
-#include "platform/core/Time.h"
 
 #include <QLoggingCategory>
 
@@ -11,148 +10,12 @@
 
 Q_LOGGING_CATEGORY(lcCmd, "lorimo.chat.cmd")
 
-// ---- keep-alive ---------------------------------------------------------------------------
-
-ktv_KeepAlive::ktv_KeepAlive(std::function<void(const Json&)> sendEcho, QObject* parent)
-    : QObject(parent)
-    , m_send(std::move(sendEcho)) {}
-
-ktv_KeepAlive::~ktv_KeepAlive() = default;
-
-void ktv_KeepAlive::reset() {
-    m_id = 1;
-    m_ping = kInitialPing;
-    m_last = 0;
-    m_error = 0;
-}
-
-void ktv_KeepAlive::begin() {
-    stop();
-    m_timer = Time::source().createTimer(this);
-    connect(m_timer.get(), &Timer::timeout, this, &ktv_KeepAlive::tick);
-    m_timer->start(kTickMs);
-}
-
-void ktv_KeepAlive::stop() {
-    if (!m_timer)
-        return;
-    m_timer->stop();
-    m_timer.reset();
-}
-
-bool ktv_KeepAlive::running() const {
-    return m_timer && m_timer->isActive();
-}
-
-void ktv_KeepAlive::noteSend() {
-    m_lastEcho = Time::source().monotonicMs();
-}
-
-void ktv_KeepAlive::tick() {
-    if (m_lastEcho) {
-        const qint64 since = Time::source().monotonicMs() - *m_lastEcho;
-        if (since < kIdleMs)
-            return;
-        if (m_bSending && since <= kGiveUpMs)
-            return;
-    }
-    sendEcho();
-}
-
-void ktv_KeepAlive::sendEcho() {
-    m_lastEcho = Time::source().monotonicMs();
-    m_bSending = true;
-    Json echo;
-    echo["cmd"] = "CMD_ECHO";
-    echo["id"] = m_id;
-    echo["ping"] = m_ping;
-    echo["date"] = Time::source().wallMs();
-    m_id = static_cast<int32_t>(static_cast<uint32_t>(m_id) + 1u);
-    if (m_send)
-        m_send(echo);
-}
-
-void ktv_KeepAlive::onReply(const Json& reply) {
-    m_bSending = false;
-    // Compared as a number: a reply id that isn't one ("abc") is always out of sequence.
-    const Json& id = json::field(reply, "id");
-    const double expected = static_cast<double>(m_last) + 1.0;
-    if (toReal(id) != expected)
-        ++m_error;
-    m_last = toI32(id);
-    // A missing or garbage date gives NaN here, which toI32 turns into 0.
-    m_ping = toI32(static_cast<double>(Time::source().wallMs()) - toReal(reply, "date"));
-}
-
-// ---- command layer ------------------------------------------------------------------------
-
 // The session of one transport. Handlers and notices reach the session only while the link is
 // live; detaching a transport kills its link, whatever the transport still reports.
 struct ktv_ws_ex::Link {
     ktv_ChatCallback* nofity = nullptr;
     bool live = true;
 };
-
-namespace {
-
-// The room transport ktv_ws behind the command layer's seam. ktv_ws serialises a handled
-// message for "ReceiveJSON" only while it has a listener, so the listener is kept in step with
-// the session's interest: after each handler, before the transport looks.
-class WsTransport final : public ktv_ws_ex::Transport {
-public:
-    explicit WsTransport(const ktv_ws_ex::StartArgs& a)
-        : m_ws(new ktv_ws(a.url, a.uin, a.session, a.roomid, a.capFlag, a.pwd, a.nick, this)) {}
-
-    void Insert_CommomCmdDeal(const QString& cmd, Handler handler) override {
-        QPointer<WsTransport> self(this);
-        m_ws->Insert_CommomCmdDeal(cmd, [self, h = std::move(handler)](const Json& m) {
-            h(m);
-            if (self)
-                self->syncReceiveListener();
-        });
-    }
-    void send(const Json& message) override { m_ws->send(message); }
-    void sendJSON(const QString& text) override { m_ws->sendJSON(text); }
-    void close() override { m_ws->close(); }
-
-    void setNotices(Text sendJSON, Text receiveJSON, std::function<bool()> wants) override {
-        m_ws->removeOwner(this);
-        m_listeningReceive = false;
-        m_receive = std::move(receiveJSON);
-        m_wants = std::move(wants);
-        if (!sendJSON) {
-            m_ws->detach();
-            return;
-        }
-        m_ws->listen<ktv_ChatEvent>(
-            ktv_ChatEvent::SENDJSON, this,
-            [fn = std::move(sendJSON)](ktv_ChatEvent& e) { fn(toText(e.param, "jsonStr")); });
-        syncReceiveListener();
-    }
-
-private:
-    void syncReceiveListener() {
-        const bool want = m_receive && m_wants && m_wants();
-        if (want == m_listeningReceive)
-            return;
-        m_listeningReceive = want;
-        if (!want) {
-            m_ws->removeEventListener(ktv_ChatEvent::RECVJSON, this);
-            return;
-        }
-        m_ws->listen<ktv_ChatEvent>(ktv_ChatEvent::RECVJSON, this, [this](ktv_ChatEvent& e) {
-            if (m_receive)
-                m_receive(toText(e.param, "jsonStr"));
-        });
-    }
-
-    ktv_ws* m_ws; // child
-    Text m_receive;
-    std::function<bool()> m_wants;
-    bool m_listeningReceive = false;
-};
-
-} // namespace
 
 const std::array<const char*, 28> ktv_ws_ex::kServerCommands = {
     "LOGIN_SUCESS",
@@ -226,7 +89,7 @@ void ktv_ws_ex::start(const QString& url, const QString& uin, const QString& ses
         m_transport = nullptr;
         // It may be the transport whose callback we are running in.
         if (old)
-            old->deleteLater();
+            old->release();
     }
     if (!m_factory) {
         qCWarning(lcCmd) << "no transport factory installed; log-in not started";

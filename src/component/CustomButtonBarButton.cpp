@@ -3,19 +3,17 @@
 #include "skins/SkinPainter.h"
 #include "utils/ScreenScale.h"
 
-#include <QEnterEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
 CustomButtonBarButton::CustomButtonBarButton(const QString& label, QWidget* parent, double scale)
-    : QAbstractButton(parent)
+    : SkinnedButton(parent)
     , m_scale(scale < 0 ? screenscale::current() : scale) {
     setText(label);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setMinimumSize(minimumSizeHint());
 }
 
@@ -30,10 +28,6 @@ void CustomButtonBarButton::tipNew() {
 void CustomButtonBarButton::setChromeColor(const QColor& c) {
     m_chrome = c;
     update();
-}
-
-ButtonState CustomButtonBarButton::currentState() const {
-    return buttonstate::of(isEnabled(), isDown(), m_over, isChecked());
 }
 
 QSize CustomButtonBarButton::minimumSizeHint() const {
@@ -51,22 +45,4 @@ QSize CustomButtonBarButton::sizeHint() const {
 void CustomButtonBarButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     m_skin.paint(p, *this);
-}
-
-void CustomButtonBarButton::enterEvent(QEnterEvent* event) {
-    m_over = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void CustomButtonBarButton::leaveEvent(QEvent* event) {
-    m_over = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void CustomButtonBarButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange)
-        update();
-    QAbstractButton::changeEvent(event);
 }

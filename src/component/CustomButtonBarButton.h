@@ -1,9 +1,9 @@
 #pragma once
 
+#include "component/SkinnedButton.h"
 #include "skins/ButtonState.h"
 #include "skins/CustomButtonBarButtonSkin.h"
 
-#include <QAbstractButton>
 #include <QColor>
 
 // A tab of a button bar (see ButtonBar and CustomButtonBarSkin), drawn by
@@ -15,7 +15,7 @@
 //     tab->setEnabled(false);    // disabled tabs keep full strength
 //     tab->setChromeColor(...);  // optional tint of everything but the label
 // The skin acts as one button: hand cursor; the minimum size is 21 x 21 times the scale.
-class CustomButtonBarButton : public QAbstractButton {
+class CustomButtonBarButton : public SkinnedButton {
     Q_OBJECT
     Q_PROPERTY(bool bTipNew READ bTipNew NOTIFY bTipNewChanged)
 public:
@@ -32,7 +32,6 @@ public:
     void setChromeColor(const QColor& c);
 
     [[nodiscard]] double scale() const { return m_scale; }
-    [[nodiscard]] ButtonState currentState() const;
     [[nodiscard]] const CustomButtonBarButtonSkin& skin() const { return m_skin; }
 
     [[nodiscard]] QSize sizeHint() const override;
@@ -43,14 +42,10 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     CustomButtonBarButtonSkin m_skin;
     double m_scale;
     QColor m_chrome;
     bool m_bTipNew = false;
-    bool m_over = false;
 };

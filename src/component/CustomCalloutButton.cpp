@@ -4,14 +4,13 @@
 #include "skins/CustomCalloutButtonSkin.h"
 #include "utils/ScreenScale.h"
 
-#include <QEnterEvent>
+#include <QEvent>
 #include <QPainter>
 
 CustomCalloutButton::CustomCalloutButton(QWidget* parent, double scale)
-    : QAbstractButton(parent)
+    : SkinnedButton(parent)
     , m_scale(scale < 0 ? screenscale::current() : scale) {
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (isDropDownOpen())
             closeDropDown();
@@ -111,10 +110,6 @@ bool CustomCalloutButton::isDropDownOpen() const {
     return m_dropDown && m_dropDown->isVisible();
 }
 
-ButtonState CustomCalloutButton::currentState() const {
-    return buttonstate::of(isEnabled(), isDown(), m_over);
-}
-
 QSize CustomCalloutButton::sizeHint() const {
     return m_skin->sizeHint(*this);
 }
@@ -124,23 +119,11 @@ void CustomCalloutButton::paintEvent(QPaintEvent*) {
     m_skin->paint(p, *this, currentState());
 }
 
-void CustomCalloutButton::enterEvent(QEnterEvent* event) {
-    m_over = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void CustomCalloutButton::leaveEvent(QEvent* event) {
-    m_over = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void CustomCalloutButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         if (!isEnabled())
             closeDropDown();
         update();
     }
-    QAbstractButton::changeEvent(event);
+    SkinnedButton::changeEvent(event);
 }

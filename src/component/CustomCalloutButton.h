@@ -1,10 +1,10 @@
 #pragma once
 
 #include "component/Callout.h"
+#include "component/SkinnedButton.h"
 #include "skins/ButtonState.h"
 #include "skins/CalloutButtonSkin.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QPointer>
 
@@ -24,7 +24,7 @@
 // closes it. Other looks: setSkin(std::make_unique<ColorCalloutButtonSkin>()) (the chosen
 // colour is the chromeColor), setSkin(std::make_unique<EmotionCalloutButtonSkin>()) (an
 // emotion icon only). x_space and y_space widen the skin's padding. Texts are plain text.
-class CustomCalloutButton : public QAbstractButton {
+class CustomCalloutButton : public SkinnedButton {
     Q_OBJECT
     Q_PROPERTY(quint32 x_space READ x_space WRITE setX_space NOTIFY x_spaceChanged)
     Q_PROPERTY(quint32 y_space READ y_space WRITE setY_space NOTIFY y_spaceChanged)
@@ -57,7 +57,6 @@ public:
     [[nodiscard]] Callout* dropDown() const { return m_dropDown; }
 
     [[nodiscard]] double scale() const { return m_scale; }
-    [[nodiscard]] ButtonState currentState() const;
     [[nodiscard]] QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -68,8 +67,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -84,5 +81,4 @@ private:
     QColor m_color;
     quint32 m_xSpace = 0;
     quint32 m_ySpace = 0;
-    bool m_over = false;
 };

@@ -3,17 +3,15 @@
 #include "skins/SkinPainter.h"
 #include "utils/ScreenScale.h"
 
-#include <QEnterEvent>
 #include <QEvent>
 #include <QPainter>
 
 #include <cmath>
 
 CustomImageButton::CustomImageButton(QWidget* parent, double scale)
-    : QAbstractButton(parent)
+    : SkinnedButton(parent)
     , m_scale(scale < 0 ? screenscale::current() : scale) {
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
 }
 
 void CustomImageButton::changed() {
@@ -62,10 +60,6 @@ void CustomImageButton::tipNew() {
     Q_EMIT bTipNewChanged();
 }
 
-ButtonState CustomImageButton::currentState() const {
-    return buttonstate::of(isEnabled(), isDown(), m_over);
-}
-
 QSize CustomImageButton::sizeHint() const {
     const QSize own = skinpaint::pictureSize(m_image);
     if (own.isValid())
@@ -79,22 +73,4 @@ QSize CustomImageButton::sizeHint() const {
 void CustomImageButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     m_skin.paint(p, *this);
-}
-
-void CustomImageButton::enterEvent(QEnterEvent* event) {
-    m_over = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void CustomImageButton::leaveEvent(QEvent* event) {
-    m_over = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void CustomImageButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange)
-        update();
-    QAbstractButton::changeEvent(event);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "component/SkinnedButton.h"
 #include "skins/ButtonState.h"
 #include "skins/CustomImageButtonSkin.h"
 
-#include <QAbstractButton>
 #include <QString>
 
 // A picture button: a picture and a label colour per state (up, pressed, disabled), an
@@ -24,7 +24,7 @@
 // proportions. Without any picture the skin draws its own rounded gradient face, so a label
 // alone gives a finished button. Give the button its size in layout (design size x scale());
 // sizeHint() is the up picture's own size, scaled. The label is always plain text.
-class CustomImageButton : public QAbstractButton {
+class CustomImageButton : public SkinnedButton {
     Q_OBJECT
     Q_PROPERTY(QString image READ image WRITE setImage)
     Q_PROPERTY(QString selectimage READ selectimage WRITE setSelectimage)
@@ -61,7 +61,6 @@ public:
     void tipNew();
 
     [[nodiscard]] double scale() const { return m_scale; }
-    [[nodiscard]] ButtonState currentState() const;
     [[nodiscard]] const CustomImageButtonSkin& skin() const { return m_skin; }
 
     [[nodiscard]] QSize sizeHint() const override;
@@ -71,9 +70,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void changed();
@@ -89,5 +85,4 @@ private:
     quint32 m_fontSize = 14;
     bool m_bdistance = false;
     bool m_bTipNew = false;
-    bool m_over = false;
 };

@@ -1,5 +1,7 @@
 #include "event/ActionControlEvent.h"
 
+#include "platform/core/ProcessWide.h"
+
 ActionControlEvent::ActionControlEvent(const QString& type, quint32 controlKind)
     : Event(type)
     , _controlKind(controlKind) {}
@@ -9,6 +11,5 @@ std::unique_ptr<ActionControlEvent> ActionControlEvent::clone() const {
 }
 
 EventDispatcher& ActionControlEvent::dispatcher() {
-    static auto* const dispatcher = new EventDispatcher();
-    return *dispatcher;
+    return processWide([] { return new EventDispatcher(); });
 }

@@ -1,5 +1,7 @@
 #include "event/OffLineEvent.h"
 
+#include "platform/core/ProcessWide.h"
+
 OffLineEvent::OffLineEvent(const QString& type)
     : Event(type) {}
 
@@ -8,6 +10,5 @@ std::unique_ptr<OffLineEvent> OffLineEvent::clone() const {
 }
 
 EventDispatcher& OffLineEvent::dispatcher() {
-    static auto* const dispatcher = new EventDispatcher();
-    return *dispatcher;
+    return processWide([] { return new EventDispatcher(); });
 }

@@ -1,5 +1,7 @@
 #include "event/PanelEvent.h"
 
+#include "platform/core/ProcessWide.h"
+
 PanelEvent::PanelEvent(const QString& type, QString op, quint32 panelKind, QVariant dataObject)
     : Event(type)
     , _op(std::move(op))
@@ -11,7 +13,5 @@ std::unique_ptr<PanelEvent> PanelEvent::clone() const {
 }
 
 EventDispatcher& PanelEvent::panelDispatcher() {
-    // Never destroyed: listeners may still unsubscribe while the app shuts down.
-    static auto* const dispatcher = new EventDispatcher();
-    return *dispatcher;
+    return processWide([] { return new EventDispatcher(); });
 }

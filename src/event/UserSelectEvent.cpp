@@ -1,5 +1,7 @@
 #include "event/UserSelectEvent.h"
 
+#include "platform/core/ProcessWide.h"
+
 UserSelectEvent::UserSelectEvent(const QString& type, quint32 selectUser)
     : Event(type)
     , _selectUser(selectUser) {}
@@ -9,6 +11,5 @@ std::unique_ptr<UserSelectEvent> UserSelectEvent::clone() const {
 }
 
 EventDispatcher& UserSelectEvent::userSelectDispatcher() {
-    static auto* const dispatcher = new EventDispatcher();
-    return *dispatcher;
+    return processWide([] { return new EventDispatcher(); });
 }

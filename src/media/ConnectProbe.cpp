@@ -1,5 +1,7 @@
 #include "media/ConnectProbe.h"
 
+#include "platform/core/ProcessWide.h"
+
 #include <QMetaObject>
 #include <QTcpSocket>
 
@@ -54,6 +56,5 @@ public:
 } // namespace
 
 ProbeConnector& ProbeConnector::tcp() {
-    static TcpConnector c;
-    return c;
+    return processWide([] { return new TcpConnector(); });
 }

@@ -2,6 +2,7 @@
 
 #include "media/MediaServerTable.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/net/UrlPolicy.h"
 
@@ -33,7 +34,7 @@ void GetSvrVersion::start(const QString& address) {
             Qt::QueuedConnection);
         return;
     }
-    m_http.start(m_url, 0, [this](const MediaHttpRequest::Answer& a) { onAnswer(a); });
+    m_http.start(m_url, kTimeoutMs, [this](const MediaHttpRequest::Answer& a) { onAnswer(a); });
 }
 
 void GetSvrVersion::onAnswer(const MediaHttpRequest::Answer& answer) {
@@ -56,5 +57,6 @@ void GetSvrVersion::onAnswer(const MediaHttpRequest::Answer& answer) {
 }
 
 void GetSvrVersion::fail(const QString& reason) {
+    qCInfo(logMedia).noquote() << "version query failed:" << reason;
     send(RtmpMediaEvent::GetSvrVersionErr, {{QStringLiteral("reason"), reason}});
 }

@@ -11,6 +11,9 @@
 class GetSvrVersion : public QObject, public RtmpMediaEventSource {
     Q_OBJECT
 public:
+    // A media server that has not answered by then is given up.
+    static constexpr int kTimeoutMs = 10'000;
+
     explicit GetSvrVersion(QObject* parent = nullptr);
     ~GetSvrVersion() override;
 

@@ -1,26 +1,25 @@
 #pragma once
 
+#include "platform/net/HttpRequest.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
-#include <QNetworkReply>
-
 // One POST with an empty body to a media web endpoint (scheduler or media server), with its
-// answer capped in size. The callback runs at most once, on a later event-loop turn, after
-// the request has been closed; never after abort() or destruction.
+// answer capped in size and its transfer bounded in time. The callback runs exactly once, on a
+// later event-loop turn, after the request has been closed; never after abort() or destruction.
 class MediaHttpRequest : public QObject {
     Q_OBJECT
 public:
     struct Answer {
-        bool ok = false;       // transport succeeded with a 2xx status
+        bool ok = false;       // a whole 2xx answer within the cap and the time-out
         bool tooLarge = false; // the answer passed kMaxAnswerBytes and was cut off
         QByteArray body;
-        QString errorText; // the HTTP client's error text when !ok
+        QString errorText; // why it failed when !ok
     };
     using Callback = std::function<void(const Answer&)>;
 
@@ -29,15 +28,10 @@ public:
     explicit MediaHttpRequest(QObject* parent = nullptr);
     ~MediaHttpRequest() override;
 
-    // transferTimeoutMs 0 keeps the platform's default (none).
-    void start(const QUrl& url, int transferTimeoutMs, Callback done);
+    void start(const QUrl& url, int timeoutMs, Callback done);
     void abort();
-    [[nodiscard]] bool isRunning() const { return m_reply != nullptr; }
+    [[nodiscard]] bool isRunning() const { return m_http.isRunning(); }
 
 private:
-    void finish();
-
-    QPointer<QNetworkReply> m_reply;
-    Callback m_done;
-    bool m_tooLarge = false;
+    HttpRequest m_http;
 };

@@ -1,6 +1,7 @@
 #include "media/SchedulingSelect.h"
 
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/net/UrlPolicy.h"
 
@@ -57,7 +58,7 @@ void SchedulingSelect::SchedulingRequest(const QString& addr, const QString& app
         later([this]() { endWithError(kBadSchedulerAddress); });
         return;
     }
-    m_http.start(m_url, m_requestTimeoutMs,
+    m_http.start(m_url, kRequestTimeoutMs,
                  [this](const MediaHttpRequest::Answer& a) { onAnswer(a); });
 }
 
@@ -229,6 +230,7 @@ void SchedulingSelect::endWithError(const QString& reason) {
         m_decisionTimer->stop();
     m_http.abort();
     dropProbes();
+    qCInfo(logMedia).noquote() << "scheduling failed:" << reason;
     send(RtmpMediaEvent::ScheduleError, {{QStringLiteral("reason"), reason}});
 }
 

@@ -47,9 +47,6 @@ public:
     static QUrl buildRequestUrl(const QString& host, int port, const QString& app,
                                 const QString& stream, const QString& area, qint64 nowMs);
 
-    // The platform's request time-out; tests shorten it.
-    void setRequestTimeoutMs(int ms) { m_requestTimeoutMs = ms; }
-
 private:
     struct Probe {
         int line = 0;
@@ -75,7 +72,6 @@ private:
     void later(std::function<void()> fn);
 
     int m_limitMs;
-    int m_requestTimeoutMs = kRequestTimeoutMs;
     ProbeConnector* m_connector;
     bool m_immediate = false;
     bool m_ended = false;

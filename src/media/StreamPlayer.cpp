@@ -39,7 +39,9 @@ void StreamPlayer::show(VideoSurface* surface) {
 void StreamPlayer::onMediaPacket(const RtmpMediaPacket& packet) {
     if (packet.kind == RtmpMediaPacket::Video) {
         const auto r = m_video->decode(packet.body, packet.timestamp);
-        if (r == VideoDecoder::Result::Error || r == VideoDecoder::Result::Unsupported)
+        // The sound of a stream whose pictures are refused goes on.
+        if (r == VideoDecoder::Result::Error || r == VideoDecoder::Result::Unsupported ||
+            r == VideoDecoder::Result::TooLarge)
             ++m_undecodable;
     } else if (packet.kind == RtmpMediaPacket::Audio) {
         const auto r = m_audio.decode(packet.body, packet.timestamp);

@@ -1,6 +1,7 @@
 #include "native/BroadcastExtensionEvent.h"
 
+#include "platform/core/ProcessWide.h"
+
 EventDispatcher& BroadcastExtensionEvent::dispatcher() {
-    static EventDispatcher d;
-    return d;
+    return processWide([] { return new EventDispatcher(); });
 }

@@ -1,6 +1,7 @@
 #include "native/ProcessExtensionEvent.h"
 
+#include "platform/core/ProcessWide.h"
+
 EventDispatcher& ProcessExtensionEvent::dispatcher() {
-    static EventDispatcher d;
-    return d;
+    return processWide([] { return new EventDispatcher(); });
 }

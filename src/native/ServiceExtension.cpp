@@ -5,6 +5,7 @@
 #include "native/ProcessExtensionEvent.h"
 #include "native/ServiceExtensionEvent.h"
 #include "platform/core/Json.h"
+#include "platform/core/ProcessWide.h"
 
 #include <QDebug>
 
@@ -18,8 +19,7 @@ ServiceExtension::ContextFactory& factory() {
 }
 
 std::unique_ptr<ServiceExtension>& instance() {
-    static std::unique_ptr<ServiceExtension> i;
-    return i;
+    return processWide([] { return new std::unique_ptr<ServiceExtension>(); });
 }
 
 QString jsonArg(const Json& record) {

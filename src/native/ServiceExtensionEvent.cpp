@@ -1,6 +1,7 @@
 #include "native/ServiceExtensionEvent.h"
 
+#include "platform/core/ProcessWide.h"
+
 EventDispatcher& ServiceExtensionEvent::dispatcher() {
-    static EventDispatcher d;
-    return d;
+    return processWide([] { return new EventDispatcher(); });
 }

@@ -110,6 +110,10 @@ bool takeSaveGuest(MyInfo& info, const Json& answer) {
     info._SessionKey = toText(answer, "SessionKey");
     info._Uin = toU32(answer, "Uin");
     info._Nick = toText(answer, "Nick");
+    // A guest never carries a member's credentials: after a member was turned away as a guest
+    // they would otherwise be stored with the guest and reported at every start.
+    info._M5Dpass = QString();
+    info._PassPort = QString();
     info._bVisitor = true;
     return true;
 }

@@ -50,8 +50,9 @@ SignOnResult takeSignOn(MyInfo& info, const Json& answer, SignOnForm form);
 // The proposed nick, whatever "Flag" says; empty when the answer has none.
 [[nodiscard]] QString randNickOf(const Json& answer);
 
-// A guest registration answer: accepted, the guest's number, nick and session key go into info
-// and it becomes a visitor; refused, info is left untouched.
+// A guest registration answer: accepted, the guest's number, nick and session key go into info,
+// any member's password digest and passport are cleared and it becomes a visitor; refused, info
+// is left untouched.
 bool takeSaveGuest(MyInfo& info, const Json& answer);
 
 } // namespace AccountApi

@@ -1,26 +1,20 @@
 #include "utils/HallContext.h"
 
-#include <memory>
+#include "platform/core/ProcessWide.h"
+#include "utils/LoaderHolder.h"
 
 namespace {
 
-std::unique_ptr<ImageLoadHelper>& slot() {
-    static std::unique_ptr<ImageLoadHelper> loader;
-    return loader;
+LoaderHolder& holder() {
+    return processWide([] { return new LoaderHolder(); });
 }
 
 } // namespace
 
 ImageLoadHelper* HallContext::getInstanceOfLoadHelper() {
-    auto& loader = slot();
-    if (!loader)
-        loader = std::make_unique<ImageLoadHelper>();
-    return loader.get();
+    return holder().get();
 }
 
 void HallContext::dispose() {
-    // Taken out of the slot first: a callback run by dispose() may already ask for a new one.
-    auto loader = std::move(slot());
-    if (loader)
-        loader->dispose();
+    holder().dispose();
 }

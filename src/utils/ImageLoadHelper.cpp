@@ -1,5 +1,6 @@
 #include "utils/ImageLoadHelper.h"
 
+#include "platform/core/Log.h"
 #include "platform/net/UrlPolicy.h"
 #include "utils/FileHelper.h"
 #include "utils/PictureDownload.h"
@@ -41,8 +42,11 @@ ImageLoadHelper::Picture decode(const QByteArray& bytes) {
     // The reader's default allocation limit stays on: a small file must not claim gigabytes.
     QImageReader reader(&buffer);
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (!reader.read(&image) || image.isNull()) {
+        qCInfo(logWeb).noquote() << "a picture of" << bytes.size()
+                                 << "bytes was refused:" << reader.errorString();
         return nullptr;
+    }
     return std::make_shared<const QImage>(std::move(image));
 }
 

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/net/HttpRequest.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
-
-class QNetworkReply;
 
 // One call to a web API: the request record travels in the query of the address
 // (prefix + the record as compact JSON escaped as a URI component), sent as a POST with no body
@@ -20,12 +18,12 @@ class QNetworkReply;
 // Promises:
 // - exactly one outcome reaches the callback, on a later event-loop turn than the call that
 //   started the request;
-// - end() (and destruction) stops listening at once: nothing reaches the callback afterwards.
-//   The transfer itself is left to finish and cleans up after itself;
+// - end() (and destruction) stops listening at once and drops the transfer: nothing reaches the
+//   callback afterwards;
 // - a transfer that has not finished after kTimeoutMs is given up as a failure;
-// - the address is never logged: it carries log-in names, digests and nicks.
+// - the address is logged without its query: that carries log-in names, digests and nicks.
 //
-// All requests share one QNetworkAccessManager on the UI thread.
+// The transfer is an HttpRequest, with its rules.
 class WebApiRequest final : public QObject {
     Q_OBJECT
 public:
@@ -73,13 +71,9 @@ public:
 
 private:
     void start(const QUrl& url, bool post, Callback done);
-    void failLater(Outcome outcome);
-    void settle(Result result);
-    void onFinished();
+    void onAnswer(const HttpRequest::Result& answer);
 
-    QPointer<QNetworkReply> m_reply;
+    HttpRequest m_http;
     Callback m_done;
     QString m_path; // for the log: the address without its query
-    quint64 m_generation = 0;
-    bool m_sslRefused = false;
 };

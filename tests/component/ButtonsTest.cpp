@@ -1,9 +1,12 @@
 #include "StateSheet.h"
 
+#include "component/ActionControlGroup.h"
+#include "component/ButtonBar.h"
 #include "component/Callout.h"
 #include "component/CustomButtonBarButton.h"
 #include "component/CustomCalloutButton.h"
 #include "component/CustomImageButton.h"
+#include "event/ActionControlEvent.h"
 #include "skins/ColorCalloutButtonSkin.h"
 #include "skins/CustomButtonBarButtonSkin.h"
 #include "skins/CustomCalloutButtonSkin.h"
@@ -20,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -344,6 +348,7 @@ TEST_P(ButtonScreens, OpenCallout) {
     const double s = GetParam();
     QWidget window;
     window.setStyleSheet("background:#E9E9EE");
+    window.setAttribute(Qt::WA_StyledBackground);
     window.resize(QSize(320, 240) * s);
     auto* button = new CustomCalloutButton(&window, s);
     button->setText(QStringLiteral("上海"));
@@ -361,9 +366,99 @@ TEST_P(ButtonScreens, OpenCallout) {
     window.show();
     button->openDropDown();
     QApplication::processEvents();
+    // The pop-over is a window of its own: draw it over its button as the user sees it.
+    QImage composed(window.size(), QImage::Format_ARGB32_Premultiplied);
+    window.render(&composed);
+    {
+        QPainter p(&composed);
+        button->dropDown()->render(&p, window.mapFromGlobal(button->dropDown()->pos()), QRegion(),
+                                   QWidget::DrawChildren);
+    }
+    QLabel shot;
+    shot.setPixmap(QPixmap::fromImage(composed));
+    shot.resize(composed.size());
     EXPECT_TRUE(QFile::exists(testing_support::saveScreenshot(
-        button->dropDown(), QStringLiteral("controls_callout_open") + StateSheet::suffix(s))));
+        &shot, QStringLiteral("controls_callout_open") + StateSheet::suffix(s))));
     button->closeDropDown();
+}
+
+TEST(ActionControlGroup, EachTapFlipsTheFlagThenPublishes) {
+    ActionControlGroup toggle(nullptr, 1);
+    toggle.resize(44, 44);
+    QObject owner;
+    std::vector<std::pair<quint32, bool>> heard; // kind, flag as the listener reads it
+    ActionControlEvent::dispatcher().listen<ActionControlEvent>(
+        ActionControlEvent::ACTIONCONTROL_EVENT, &owner,
+        [&](ActionControlEvent& e) { heard.emplace_back(e._controlKind, toggle.controldown()); });
+    EXPECT_FALSE(toggle.controldown());
+    EXPECT_EQ(toggle.currentPicture(), toggle.upClass());
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(20, 30));
+    const std::vector<std::pair<quint32, bool>> expected = {
+        {ActionControlEvent::ACTION_UP, true},
+        {ActionControlEvent::ACTION_DOWN, false},
+        {ActionControlEvent::ACTION_UP, true},
+    };
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(toggle.currentPicture(), toggle.downClass());
+    // A press that ends outside the group is no tap.
+    QTest::mousePress(&toggle, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(&toggle, Qt::LeftButton, {}, QPoint(90, 20));
+    EXPECT_EQ(heard.size(), 3u);
+}
+
+TEST(ButtonBar, TheSelectedTabIsDisabledAndADisabledBarDrawsAtHalfAlpha) {
+    ButtonBar bar(nullptr, 1);
+    bar.setLabels({QStringLiteral("在线"), QStringLiteral("管理"), QStringLiteral("黑名单")});
+    bar.resize(300, 32);
+    bar.setSelectedIndex(0);
+    QSignalSpy changed(&bar, &ButtonBar::changed);
+    EXPECT_EQ(bar.button(0)->currentState(), ButtonState::DisabledAndSelected);
+    EXPECT_EQ(bar.button(1)->currentState(), ButtonState::Up);
+    bar.show();
+    QTest::mouseClick(bar.button(2), Qt::LeftButton);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(bar.selectedIndex(), 2);
+    EXPECT_TRUE(bar.button(0)->isEnabled());
+    EXPECT_FALSE(bar.button(0)->isChecked());
+    EXPECT_EQ(bar.button(2)->currentState(), ButtonState::DisabledAndSelected);
+    // Tapping the selected tab again changes nothing.
+    QTest::mouseClick(bar.button(2), Qt::LeftButton);
+    EXPECT_EQ(changed.count(), 1);
+
+    EXPECT_EQ(bar.drawnAlpha(), 1.0);
+    bar.setEnabled(false);
+    EXPECT_EQ(bar.skinState(), CustomButtonBarSkin::State::Disabled);
+    EXPECT_EQ(bar.drawnAlpha(), 0.5);
+    EXPECT_EQ(CustomButtonBarButtonSkin::look(bar.button(1)->currentState()).alpha, 1.0);
+    bar.setEnabled(true);
+    EXPECT_EQ(bar.drawnAlpha(), 1.0);
+    EXPECT_TRUE(bar.button(1)->isEnabled());
+    EXPECT_FALSE(bar.button(2)->isEnabled());
+}
+
+TEST_P(ButtonScreens, ButtonBarsAndToggle) {
+    const double s = GetParam();
+    StateSheet sheet(QStringLiteral("ButtonBar / ActionControlGroup"), s, 2, QColor(0xF4F4F6),
+                     QColor(0xE2E3E8));
+    for (bool enabled : {true, false}) {
+        auto* bar = new ButtonBar(nullptr, s);
+        bar->setLabels(
+            {QStringLiteral("在线用户"), QStringLiteral("管理员"), QStringLiteral("黑名单")});
+        bar->setSelectedIndex(1);
+        bar->setFixedSize(QSize(300, 32) * s);
+        bar->setEnabled(enabled);
+        sheet.add(bar, enabled ? QStringLiteral("bar normal") : QStringLiteral("bar disabled"));
+    }
+    for (bool down : {false, true}) {
+        auto* toggle = new ActionControlGroup(nullptr, s);
+        toggle->setFixedSize(toggle->sizeHint());
+        if (down)
+            toggle->toggle();
+        sheet.add(toggle, down ? QStringLiteral("toggle down") : QStringLiteral("toggle up"));
+    }
+    EXPECT_TRUE(QFile::exists(sheet.save(QStringLiteral("controls_buttonbar_states"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ButtonScreens, ::testing::Values(1.0, 0.75),

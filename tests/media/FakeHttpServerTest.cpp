@@ -98,7 +98,7 @@ TEST(FakeHttpServer, HoldsCutsSlowsAndCloses) {
     QNetworkAccessManager nam;
     auto h = send(nam, server.url("/held"), "GET");
     ASSERT_TRUE(server.waitFor([&]() { return server.heldCount() == 1; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(server.sync()); // a later request is answered; the held one still waits
     EXPECT_FALSE(h->finished);
     server.releaseHeld();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return h->finished; }, 5000));

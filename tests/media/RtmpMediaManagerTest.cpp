@@ -19,9 +19,12 @@ TEST(RtmpMediaManager, ConnectSequenceRemoteCallsAndRewrittenList) {
     EXPECT_EQ(rig.http.count("/", "cmd", kVersionCmd), 1);
 
     // Nothing beyond the two calls, and no stream, until a play or publish.
+    // What went out before a marker call has arrived once the marker has.
     ASSERT_TRUE(FakeRtmpServer::waitFor([&]() { return rig.rtmp.commandNames().size() >= 3; }));
-    QTest::qWait(50);
-    EXPECT_EQ(rig.rtmp.commandNames(), (QStringList{"connect", "Client.Ping", "Client.NetInfo"}));
+    rig.mgr->connection()->call(QStringLiteral("marker"), {});
+    ASSERT_TRUE(FakeRtmpServer::waitFor([&]() { return !rig.rtmp.commands("marker").empty(); }));
+    EXPECT_EQ(rig.rtmp.commandNames(),
+              (QStringList{"connect", "Client.Ping", "Client.NetInfo", "marker"}));
     const auto connect = rig.rtmp.commands("connect").at(0);
     ASSERT_GE(connect.amf.size(), 3u);
     const Amf0Value& obj = connect.amf[2];
@@ -235,8 +238,8 @@ TEST(RtmpMediaManager, NetInfoStatistics) {
     EXPECT_EQ(stats[0].value("discardByteSum").toUInt(), 5u);
     EXPECT_EQ(stats[0].value("audioFrameSum").toUInt(), 0u); // only taken when both are non-zero
     EXPECT_EQ(stats[0].value("videoFrameSum").toUInt(), 0u);
-    EXPECT_FALSE(stats[0].contains("info")); // no stream
-    EXPECT_EQ(stats[1].value("ping").toUInt(), 4294967293u); // -3 wraps
+    EXPECT_FALSE(stats[0].contains("info"));                  // no stream
+    EXPECT_EQ(stats[1].value("ping").toUInt(), 4294967293u);  // -3 wraps
     EXPECT_EQ(stats[1].value("delay").toUInt(), 1661992960u); // 1e20 wraps
     EXPECT_EQ(stats[1].value("discardByteSum").toUInt(), 0u);
     EXPECT_EQ(stats[1].value("audioFrameSum").toUInt(), 7u);
@@ -293,11 +296,12 @@ TEST(RtmpMediaManager, CloseReportsNothingAndEndsWorkUnderWay) {
         ASSERT_TRUE(rig.playNow());
         rig.log->clear();
         rig.mgr->closeRtmpMediaServer();
-        QTest::qWait(100);
+        // The connection is gone for the server too, and every timer past its deadline.
+        ASSERT_TRUE(FakeRtmpServer::waitFor([&]() { return !rig.rtmp.hasClient(); }));
+        QCoreApplication::processEvents();
         rig.time.advance(60000);
         EXPECT_TRUE(rig.log->lines.isEmpty());
         EXPECT_EQ(rig.mgr->connection(), nullptr);
-        EXPECT_TRUE(FakeRtmpServer::waitFor([&]() { return !rig.rtmp.hasClient(); }));
     }
     {
         // A scheduling answer arriving after the close opens nothing.
@@ -308,8 +312,10 @@ TEST(RtmpMediaManager, CloseReportsNothingAndEndsWorkUnderWay) {
         rig.mgr->iniRtmpMediaManager();
         ASSERT_TRUE(rig.http.waitFor([&]() { return rig.http.heldCount() == 1; }));
         rig.mgr->closeRtmpMediaServer();
+        // The request went with the close: the server sees its connection end.
+        ASSERT_TRUE(rig.http.waitFor([&]() { return rig.http.openConnections() == 0; }));
         rig.http.releaseHeld();
-        QTest::qWait(150);
+        ASSERT_TRUE(rig.http.sync());
         EXPECT_TRUE(rig.log->lines.isEmpty());
         EXPECT_EQ(rig.mgr->connection(), nullptr);
         EXPECT_EQ(rig.rtmp.clientsSeen(), 0);

@@ -1,7 +1,9 @@
 // The manager against a real media server: nginx with the RTMP module, fed and read by ffmpeg.
 // Scheduling and the version query are answered by a local HTTP server that points at nginx.
+#include "fixtures/RealPeers.h"
 #include "media/ManagerRig.h"
 
+#include "fixtures/LogCapture.h"
 #include "fixtures/NginxRtmp.h"
 #include "media/StreamPlayer.h"
 #include "media/StreamPublisher.h"
@@ -41,11 +43,29 @@ struct NginxManager {
     }
 };
 
+// A manager playing its stream onto a surface, with no buffer time.
+struct NginxPlayer : NginxManager {
+    VideoSurface surface;
+    StreamPlayer* player = nullptr;
+
+    using NginxManager::NginxManager;
+    bool play() {
+        surface.resize(160, 120);
+        if (!connectNow())
+            return false;
+        mgr->SetBufferTime(0);
+        mgr->PlayStream(&surface);
+        if (!waitForLine(*log, "info:NetStream.Play.Start", 5000))
+            return false;
+        player = mgr->player();
+        return player != nullptr;
+    }
+};
+
 class RtmpMediaNginx : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!NginxRtmp::available())
-            GTEST_SKIP() << "nginx with the RTMP module or ffmpeg is not installed";
+        REQUIRE_PEER(NginxRtmp::available(), "nginx with the RTMP module or ffmpeg");
         ASSERT_TRUE(nginx.start()) << nginx.log().toStdString();
         http.route("/", "cmd", kSchedCmd,
                    FakeHttpServer::Reply::json(
@@ -79,21 +99,25 @@ TEST_F(RtmpMediaNginx, PlaysAStreamFfmpegPublishes) {
          {"-c:a", "aac", "-ar", "44100"},
          "h264",
          "HE-AAC"},
+        // Pictures decoded out of their sending order still come out in presentation order.
+        {"h264 high with B-frames",
+         {"-c:v", "libx264", "-profile:v", "high", "-bf", "3", "-g", "30", "-pix_fmt", "yuv420p"},
+         {"-c:a", "aac", "-ar", "44100"},
+         "h264",
+         "HE-AAC"},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QStringLiteral("10%1").arg(++n);
-        NginxManager m(http, name);
-        VideoSurface surface;
-        surface.resize(160, 120);
-        ASSERT_TRUE(m.connectNow());
-        m.mgr->SetBufferTime(0);
-        m.mgr->PlayStream(&surface);
-        ASSERT_TRUE(waitForLine(*m.log, "info:NetStream.Play.Start", 5000));
+        NginxPlayer m(http, name);
+        ASSERT_TRUE(m.play());
+        StreamPlayer* player = m.player;
         auto ffmpeg = nginx.publish(name, 8, c.video, c.audio);
-        StreamPlayer* player = m.mgr->player();
-        ASSERT_NE(player, nullptr);
+        VideoSurface& surface = m.surface;
+        std::vector<quint32> shown;
+        QObject::connect(&player->video(), &VideoFrameSource::frameAvailable, &surface,
+                         [&] { shown.push_back(player->video().frameTimestamp()); });
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return player->video().framesDecoded() >= 10 &&
@@ -102,6 +126,9 @@ TEST_F(RtmpMediaNginx, PlaysAStreamFfmpegPublishes) {
             15000))
             << nginx.log().toStdString();
         EXPECT_EQ(player->video().frameSize(), QSize(320, 240));
+        ASSERT_GE(shown.size(), 10u);
+        for (size_t i = 1; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i] - shown[i - 1], 100u) << "picture " << i;
         EXPECT_EQ(player->audio().streamRate(), 44100);
         EXPECT_EQ(player->undecodable(), 0u);
         EXPECT_EQ(m.mgr->videoCodec(), c.videoCodec);
@@ -124,6 +151,53 @@ TEST_F(RtmpMediaNginx, PlaysAStreamFfmpegPublishes) {
         EXPECT_FALSE(m.log->lines.contains("reset"));
         ffmpeg->kill();
         ffmpeg->waitForFinished(3000);
+        m.mgr->closeRtmpMediaServer();
+    }
+}
+
+// A stream of pictures above the cap plays its sound without a picture, from its start and
+// after a change to that size; a smaller stream again gets its picture back.
+TEST_F(RtmpMediaNginx, PicturesAboveTheCapAreNotShownAndTheSoundGoesOn) {
+    const struct {
+        const char* name;
+        QStringList video, audio;
+    } cases[] = {
+        {"sorenson+nellymoser", {"-c:v", "flv", "-g", "10"}, NginxRtmp::defaultAudio()},
+        {"h264+aac",
+         {"-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-g", "10", "-pix_fmt",
+          "yuv420p"},
+         {"-c:a", "aac", "-ar", "44100"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("20%1").arg(++n);
+        NginxPlayer m(http, name);
+        ASSERT_TRUE(m.play());
+        StreamPlayer* player = m.player;
+        const VideoDecoder& video = player->video();
+        // Each phase runs one publication to its end; the player stays on through them.
+        const auto phase = [&](const QString& size, int seconds) {
+            auto ffmpeg = nginx.publish(name, seconds, c.video, c.audio, size);
+            const quint64 sound = player->audio().framesDecoded();
+            const quint64 pictures = video.framesDecoded();
+            EXPECT_TRUE(ffmpeg->waitForFinished(30000)) << size.toStdString();
+            // What nginx still relays arrives within a moment.
+            QTest::qWait(300);
+            EXPECT_GT(player->audio().framesDecoded(), sound + 22050) << "the sound goes on";
+            return video.framesDecoded() - pictures;
+        };
+        LogCapture log;
+        EXPECT_EQ(phase("2560x1440", 2), 0u);
+        EXPECT_EQ(video.refusedSize(), QSize(2560, 1440));
+        EXPECT_TRUE(video.frameSize().isEmpty());
+        EXPECT_GT(phase("320x240", 2), 5u);
+        EXPECT_FALSE(video.refusedSize());
+        EXPECT_EQ(video.frameSize(), QSize(320, 240));
+        EXPECT_EQ(phase("2560x1440", 2), 0u);
+        EXPECT_TRUE(video.frameSize().isEmpty()) << "the smaller picture goes with the change";
+        EXPECT_EQ(log.lines().filter("video of 2560 x 1440").size(), 2) << log.all().toStdString();
+        EXPECT_GT(player->sound().framesWritten(), 0u);
         m.mgr->closeRtmpMediaServer();
     }
 }

@@ -93,8 +93,6 @@ TEST(RtmpMediaPublish, DeviceLookUp) {
                            "error:SetDev.Failed"}));
     EXPECT_EQ(rig.mgr->stream(), nullptr);
     EXPECT_EQ(rig.mgr->streamStatus(), Status::Connect);
-    QTest::qWait(50);
-    EXPECT_TRUE(rig.rtmp.commands("createStream").empty());
 
     // A device plugged in since is found by the next publish.
     auto mic = makeCaptureDevice<SyntheticMicrophone>();
@@ -105,6 +103,46 @@ TEST(RtmpMediaPublish, DeviceLookUp) {
     EXPECT_EQ(rig.lines(),
               (QStringList{"info:Can't Found Camera:null", "info:NetStream.Publish.Start"}));
     EXPECT_TRUE(mic->isCapturing());
+    EXPECT_EQ(rig.rtmp.commands("createStream").size(), 1u) << "none for the failed publish";
+}
+
+// A publish the server refuses after accepting it: the code reaches the caller, and nothing
+// more is encoded or sent while the devices keep capturing.
+TEST(RtmpMediaPublish, NothingIsSentAfterTheServerRefusesThePublish) {
+    SyntheticDevices devices(1, 1);
+    Rig rig;
+    ASSERT_TRUE(rig.publishNow());
+    const auto mediaCount = [&] {
+        return media(rig.rtmp, rtmp::kVideo).size() + media(rig.rtmp, rtmp::kAudio).size();
+    };
+    // Whatever the client sent before a marker call has arrived once the marker has.
+    size_t markers = 0;
+    const auto sync = [&] {
+        rig.mgr->connection()->call(QStringLiteral("marker"), {});
+        ++markers;
+        return FakeRtmpServer::waitFor(
+            [&] { return rig.rtmp.commands("marker").size() == markers; });
+    };
+    for (int i = 0; i < 5; ++i)
+        rig.time.advance(100);
+    ASSERT_TRUE(FakeRtmpServer::waitFor([&] { return !media(rig.rtmp, rtmp::kVideo).empty(); }));
+
+    rig.rtmp.sendStatus(rig.mgr->stream()->streamId(), "NetStream.Publish.BadName", "error");
+    ASSERT_TRUE(rig.waitForLine("info:NetStream.Publish.BadName"));
+    ASSERT_TRUE(sync());
+    const StreamPublisher& publisher = *rig.mgr->publisher();
+    const quint64 video = publisher.videoTagsSent();
+    const quint64 audio = publisher.audioTagsSent();
+    const size_t received = mediaCount();
+    for (int i = 0; i < 20; ++i)
+        rig.time.advance(100);
+    ASSERT_TRUE(sync());
+    EXPECT_TRUE(devices.cameras[0]->isCapturing());
+    EXPECT_TRUE(devices.mics[0]->isCapturing());
+    EXPECT_EQ(publisher.videoTagsSent(), video);
+    EXPECT_EQ(publisher.audioTagsSent(), audio);
+    EXPECT_EQ(mediaCount(), received);
+    EXPECT_TRUE(rig.mgr->connection()->isConnected());
 }
 
 // The publish step's fixed settings, the remote calls and the media on the wire.

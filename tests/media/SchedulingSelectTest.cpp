@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -75,7 +77,7 @@ TEST(SchedulingSelect, LimitIsClampedAndRequestUrlIsBuiltFromEscapedValues) {
     EXPECT_EQ(SchedulingSelect::buildRequestUrl("h.example", 80, "li&ve", "1 0#1", "s(h)!", 5)
                   .toString(QUrl::FullyEncoded),
               "http://h.example:80/?cmd=SchedulingRequest_version2&app=li%26ve&stream=1%200%231"
-              "&area=s(h)!&i=5");
+              "&area=s%28h%29%21&i=5");
 }
 
 TEST(SchedulingSelect, PostsEmptyBodyToSchedulerWithClockStamp) {
@@ -274,9 +276,12 @@ TEST(SchedulingSelect, TransportFailuresAndBadSchedulerAddress) {
         FakeHttpServer::Reply hung;
         hung.hold = true;
         run.http.route("/", hung);
-        run.select.setRequestTimeoutMs(100);
         run.select.SchedulingRequest(run.http.address(), "live", "101", "", false);
-        ASSERT_TRUE(QTest::qWaitFor([&]() { return !run.log.lines.isEmpty(); }, 5000));
+        ASSERT_TRUE(run.http.waitFor([&] { return run.http.heldCount() == 1; }));
+        run.time.advance(SchedulingSelect::kRequestTimeoutMs - 1);
+        EXPECT_TRUE(run.log.lines.isEmpty());
+        run.time.advance(1);
+        ASSERT_EQ(run.log.lines.size(), 1);
         EXPECT_EQ(run.log.events.back().type(), RtmpMediaEvent::ScheduleError);
     }
     for (const char* addr : {"evil/x?:80", "a@b:80", "host:0", "host", "h ost:80"}) {
@@ -338,7 +343,17 @@ TEST(ConnectProbe, TcpProbeConnectsOrFailsOnceAndAfterTheCall) {
     });
     EXPECT_TRUE(seen.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&]() { return seen.size() == 2; }, 5000));
-    QTest::qWait(50);
+    // Nothing more follows: the connected probe has let its connection go, which the listening
+    // end sees, and what was queued by then has run.
+    QTcpSocket* accepted = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]() {
+            if (!accepted)
+                accepted = listening.nextPendingConnection();
+            return accepted && accepted->state() == QAbstractSocket::UnconnectedState;
+        },
+        5000));
+    QCoreApplication::processEvents();
     seen.sort();
     EXPECT_EQ(seen, (QStringList{"bad failed", "ok connected"}));
 }

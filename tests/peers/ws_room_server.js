@@ -4,8 +4,10 @@
 //   /chat                     a race connection: the handshake only;
 //   /chat?uin=...             the log-in: answers LOGIN_SUCESS with the decoded query and what
 //                             it saw of every handshake, then acts on the client's commands.
+// A log-in whose "pwd" is "refuse" is answered with LOGIN_FAIL 102 instead, the connection kept.
 // Only version-8 handshakes with the expected origin are accepted; compression is off.
-// Prints "port N" once listening, and "closed CODE" when a log-in connection ends.
+// Prints "port N" once listening, "got CMD room R" for each command a log-in connection sends
+// (echoes left out), and "closed CODE room R" when a log-in connection ends.
 'use strict';
 
 const { WebSocketServer } = require('ws');
@@ -43,21 +45,26 @@ server.on('connection', (ws, req) => {
   }
   if (!url.searchParams.has('uin')) return; // a race connection
 
-  ws.on('close', (code) => process.stdout.write(`closed ${code}\n`));
   const query = {};
   for (const [key, value] of url.searchParams) query[key] = value;
-  send({
-    cmd: 'LOGIN_SUCESS',
-    uin: Number(query.uin),
-    nick: query.nick,
-    bTourists: false,
-    query,
-    seen,
-  });
+  ws.on('close', (code) => process.stdout.write(`closed ${code} room ${query.roomid}\n`));
+  if (query.pwd === 'refuse') {
+    send({ cmd: 'LOGIN_FAIL', flag: 102, msg: 'refused' });
+  } else {
+    send({
+      cmd: 'LOGIN_SUCESS',
+      uin: Number(query.uin),
+      nick: query.nick,
+      bTourists: false,
+      query,
+      seen,
+    });
+  }
 
   ws.on('message', (data, isBinary) => {
     if (isBinary) return;
     const message = JSON.parse(data.toString('utf8'));
+    if (message.cmd !== 'CMD_ECHO') process.stdout.write(`got ${message.cmd} room ${query.roomid}\n`);
     switch (message.cmd) {
       case 'CHAT_TEXT':
         send({ cmd: 'CHAT_TEXT', src_uin: Number(query.uin), src_nick: query.nick,

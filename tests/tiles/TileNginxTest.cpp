@@ -6,6 +6,7 @@
 #include "component/Small_VideoDisplay.h"
 #include "fixtures/FakeRoomTransport.h"
 #include "fixtures/NginxRtmp.h"
+#include "fixtures/RealPeers.h"
 #include "fixtures/Screenshot.h"
 #include "fixtures/SyntheticDevices.h"
 #include "media/RtmpMediaManager.h"
@@ -73,8 +74,7 @@ struct Frames {
 class TileNginx : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!NginxRtmp::available())
-            GTEST_SKIP() << "nginx with the RTMP module or ffmpeg is not installed";
+        REQUIRE_PEER(NginxRtmp::available(), "nginx with the RTMP module or ffmpeg");
         ASSERT_TRUE(nginx.start()) << nginx.log().toStdString();
         chat.commandLayer().setTransportFactory([this](const ktv_ws_ex::StartArgs& a) {
             auto t = std::make_unique<FakeRoomTransport>(a);

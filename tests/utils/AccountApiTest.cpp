@@ -104,7 +104,9 @@ TEST(AccountApi, GuestRegistrationAndNickProposal) {
     EXPECT_EQ(info._Nick.get(), QString::fromUtf8("游客9"));
     EXPECT_EQ(info._SessionKey.get(), "gk-0001");
     EXPECT_TRUE(info._bVisitor.get());
-    EXPECT_EQ(info._PassPort.get(), "old-passport");
+    // A guest record never carries a member's credentials.
+    EXPECT_EQ(info._PassPort.get(), "");
+    EXPECT_EQ(info._M5Dpass.get(), "");
     EXPECT_EQ(info._SafeUin.get(), 12u);
 
     // The proposal never looks at the flag.

@@ -5,6 +5,7 @@
 #include "utils/RoomContext.h"
 
 #include "fixtures/FakeHttpServer.h"
+#include "fixtures/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,9 @@ protected:
     bool waitForAnswers(const Answers& a, size_t n) {
         return QTest::qWaitFor([&] { return a.got.size() >= n; }, 5000);
     }
-    // Lets pending replies and callbacks run, for checks that something did NOT happen.
-    static void settle() { QTest::qWait(150); }
+    // For checks that something did NOT happen: every request made so far has reached the
+    // server, and what was queued meanwhile has run.
+    void settle() { ASSERT_TRUE(server.sync()); }
 
     QTemporaryDir root;
     FakeHttpServer server;
@@ -341,11 +343,14 @@ TEST_F(ImageLoadHelperTest, BytesThatAreNoPictureAreAnsweredRawButNeverAsAPictur
     // Raw bytes are cached as they came.
     EXPECT_EQ(cacheOf(address).read(), junk);
 
-    // The held bytes are tried again and give no answer, without another download.
+    // The held bytes are tried again and give no answer, without another download; a line
+    // says why.
+    LogCapture log;
     Answers picture;
     loader.loadBytes(address, &caller, picture.callback());
     settle();
     EXPECT_TRUE(picture.got.empty());
+    EXPECT_TRUE(log.contains("refused")) << log.all().toStdString();
     EXPECT_EQ(server.requests().size(), 1);
 
     // A picture request on the network does not put undecodable bytes in the cache.

@@ -194,7 +194,10 @@ TEST(WebApiRequest, EachAnswerEndsTheRequestOnceWithItsOutcome) {
                      });
         EXPECT_TRUE(request.isRunning());
         ASSERT_TRUE(server.waitFor([&] { return !heard.results.empty(); }));
-        QTest::qWait(30); // nothing else arrives, whatever Qt reports after the first
+        // Nothing else arrives, whatever Qt reports after the first: the server has seen the
+        // connection end, and what was queued by then has run.
+        ASSERT_TRUE(server.waitFor([&] { return server.openConnections() == 0; }));
+        QCoreApplication::processEvents();
         ASSERT_EQ(heard.results.size(), 1u);
         EXPECT_EQ(heard.results[0].outcome, c.outcome)
             << WebApiRequest::outcomeName(heard.results[0].outcome);
@@ -221,16 +224,16 @@ TEST(WebApiRequest, AHangingServerIsGivenUpAfterThirtySeconds) {
                  heard.callback());
     ASSERT_TRUE(server.waitFor([&] { return server.heldCount() == 1; }));
     time.advance(29'999);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(heard.results.empty());
     time.advance(1);
     ASSERT_EQ(heard.results.size(), 1u);
     EXPECT_EQ(heard.results[0].outcome, Outcome::Timeout);
     // The transfer is dropped with it: the server sees the connection go, and an answer sent
     // now reaches nobody.
-    EXPECT_TRUE(server.waitFor([&] { return server.openConnections() == 0; }));
+    ASSERT_TRUE(server.waitFor([&] { return server.openConnections() == 0; }));
     server.releaseHeld();
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
     EXPECT_EQ(heard.results.size(), 1u);
 }
 
@@ -261,8 +264,10 @@ TEST(WebApiRequest, AnAnswerAfterTheCallerEndedTheRequestChangesNothing) {
     ASSERT_TRUE(server.waitFor([&] { return server.heldCount() == 1; }));
     request.end();
     EXPECT_FALSE(request.isRunning());
+    // The transfer goes with the request: the server sees the connection end.
+    ASSERT_TRUE(server.waitFor([&] { return server.openConnections() == 0; }));
     server.releaseHeld();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(heardNicks.empty());
     EXPECT_EQ(fieldsOf(info), before);
 
@@ -273,8 +278,9 @@ TEST(WebApiRequest, AnAnswerAfterTheCallerEndedTheRequestChangesNothing) {
     request.post(server.url("/now/sso_api.php?parameter=").toString(),
                  AccountApi::renewalRecord(info), signOn);
     ASSERT_TRUE(server.waitFor([&] { return heardNicks.size() == 1; }));
+    ASSERT_TRUE(server.waitFor([&] { return server.openConnections() == 0; }));
     server.releaseHeld();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(heardNicks, std::vector<QString>{"now"});
 
     // Dropped with its owner.
@@ -284,8 +290,9 @@ TEST(WebApiRequest, AnAnswerAfterTheCallerEndedTheRequestChangesNothing) {
                    AccountApi::renewalRecord(info), signOn);
         ASSERT_TRUE(server.waitFor([&] { return server.heldCount() == 1; }));
     }
+    ASSERT_TRUE(server.waitFor([&] { return server.openConnections() == 0; }));
     server.releaseHeld();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(heardNicks.size(), 1u);
 }
 
@@ -321,7 +328,7 @@ TEST(WebApiRequest, RefusedTlsAndBadAddressesAreFailures) {
         request.post(c.prefix, AccountApi::randNickRecord(true), heard.callback());
         EXPECT_TRUE(heard.results.empty()); // never inside the call
         ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.results.empty(); }, 5000));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         ASSERT_EQ(heard.results.size(), 1u);
         EXPECT_EQ(heard.results[0].outcome, c.outcome)
             << WebApiRequest::outcomeName(heard.results[0].outcome);

@@ -1,5 +1,7 @@
 #include "chat/event/VideoUpdateEvent.h"
 
+#include "platform/core/ProcessWide.h"
+
 const QString VideoUpdateEvent::VIDEOUPDATE_EVENT = QStringLiteral("videoupdate_event");
 const QString VideoUpdateEvent::MAINVIDEO = QStringLiteral("mainvideo");
 const QString VideoUpdateEvent::SMALLVIDEOSTATUC = QStringLiteral("smallvideostatus");
@@ -8,7 +10,5 @@ const QString VideoUpdateEvent::DOWNVIDEO = QStringLiteral("downvideo");
 const QString VideoUpdateEvent::MICSTART = QStringLiteral("micstart");
 
 EventDispatcher& VideoUpdateEvent::videoUpdateDispatcher() {
-    // Never destroyed: listeners may still unsubscribe during static destruction.
-    static auto* dispatcher = new EventDispatcher();
-    return *dispatcher;
+    return processWide([] { return new EventDispatcher(); });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/av/SystemCamera.h"
 #include "platform/av/SystemMicrophone.h"
+#include "platform/core/ProcessWide.h"
 
 #include <QMediaDevices>
 
@@ -46,8 +47,7 @@ std::shared_ptr<Base> systemDevice(std::map<QByteArray, std::weak_ptr<Base>>& ca
 } // namespace
 
 CaptureDevices& CaptureDevices::instance() {
-    static CaptureDevices devices;
-    return devices;
+    return processWide([] { return new CaptureDevices(); });
 }
 
 QStringList CaptureDevices::cameraNames() const {

@@ -1,6 +1,8 @@
 #include "platform/av/VideoDecoder.h"
 
 #include "platform/av/FfmpegPtr.h"
+#include "platform/av/VideoDecoderPictureSize.h"
+#include "platform/core/Log.h"
 #include "platform/rtmp/FlvTag.h"
 
 #include <QByteArray>
@@ -25,8 +27,9 @@ AVCodecID codecFor(int flvCodecId) {
     }
 }
 
-// Pictures larger than this are refused by the decoder instead of allocated.
-constexpr int64_t kMaxPixels = 4096LL * 4096LL;
+// The decoder's own check, behind ours of the headers: pictures of more pixels are refused
+// instead of allocated.
+constexpr int64_t kMaxPixels = int64_t(picturesize::kMax.width()) * picturesize::kMax.height();
 } // namespace
 
 struct VideoDecoder::Impl {
@@ -35,6 +38,9 @@ struct VideoDecoder::Impl {
     // Codec configuration that lives outside the frames: the AVC sequence header, or VP6's
     // size-adjustment byte. A change reopens the decoder.
     QByteArray extradata;
+    int avcLengthSize = 4;
+    // The size of pictures being refused, while the stream's headers announce them.
+    std::optional<QSize> refused;
     ffmpeg::PacketPtr packet = ffmpeg::makePacket();
     ffmpeg::FramePtr scratch = ffmpeg::makeFrame();
     ffmpeg::FramePtr latest = ffmpeg::makeFrame();
@@ -48,6 +54,13 @@ struct VideoDecoder::Impl {
     void close() {
         ctx.reset();
         openCodecId = 0;
+    }
+
+    void dropPicture() {
+        av_frame_unref(latest.get());
+        haveLatest = false;
+        converted = QImage();
+        convertedSerial = 0;
     }
 
     bool open(int flvCodecId) {
@@ -90,15 +103,36 @@ VideoDecoder::Result VideoDecoder::decode(QByteArrayView tagPayload, quint32 tim
         if (header->avcPacketType == flv::kAvcSequenceHeader) {
             if (data.isEmpty())
                 return Result::Error;
+            const auto announced = picturesize::ofAvcConfig(data);
+            if (announced && !picturesize::fits(announced->largest)) {
+                d->extradata.clear();
+                return refuse(announced->largest);
+            }
+            d->refused.reset();
+            d->avcLengthSize = announced ? announced->lengthSize : 4;
             d->extradata = data.toByteArray();
             return d->open(header->codecId) ? Result::NoFrame : Result::Error;
         }
         if (header->avcPacketType == flv::kAvcEndOfSequence)
             return Result::NoFrame;
+        if (d->refused)
+            return Result::TooLarge;
         // NAL units are length-prefixed as the sequence header says; without it they can't be
         // split, so wait for one.
         if (d->extradata.isEmpty() || d->openCodecId != flv::kVideoAvc)
             return Result::NoFrame;
+        // Parameter sets may also come in-band, with the pictures.
+        if (const auto inBand = picturesize::ofAvcNalUnits(data, d->avcLengthSize);
+            inBand && !picturesize::fits(*inBand)) {
+            d->extradata.clear();
+            return refuse(*inBand);
+        }
+    } else if (header->codecId == flv::kVideoSorenson) {
+        if (const auto size = picturesize::ofSorenson(data)) {
+            if (!picturesize::fits(*size))
+                return refuse(*size);
+            d->refused.reset();
+        }
     } else if (header->codecId == flv::kVideoVp6 || header->codecId == flv::kVideoVp6Alpha) {
         if (data.isEmpty())
             return Result::Error;
@@ -157,16 +191,33 @@ VideoDecoder::Result VideoDecoder::decode(QByteArrayView tagPayload, quint32 tim
     return gotFrame ? Result::Frame : Result::NoFrame;
 }
 
+VideoDecoder::Result VideoDecoder::refuse(QSize size) {
+    if (d->refused != size)
+        qCInfo(logMedia).noquote()
+            << "video of" << size.width() << "x" << size.height() << "is larger than"
+            << picturesize::kMax.width() << "x" << picturesize::kMax.height() << "and is not shown";
+    d->refused = size;
+    d->close();
+    const bool hadPicture = d->haveLatest;
+    d->dropPicture();
+    m_pendingUnshown = false;
+    if (hadPicture)
+        Q_EMIT frameAvailable();
+    return Result::TooLarge;
+}
+
 void VideoDecoder::reset() {
     d->close();
     d->extradata.clear();
-    av_frame_unref(d->latest.get());
-    d->haveLatest = false;
-    d->converted = QImage();
-    d->convertedSerial = 0;
+    d->refused.reset();
+    d->dropPicture();
     m_codecId = 0;
     m_pendingUnshown = false;
     Q_EMIT frameAvailable();
+}
+
+std::optional<QSize> VideoDecoder::refusedSize() const {
+    return d->refused;
 }
 
 QSize VideoDecoder::frameSize() const {

@@ -5,12 +5,18 @@
 #include <QByteArrayView>
 
 #include <memory>
+#include <optional>
 
 // Decodes the video tag bodies of one played stream as they arrive (Sorenson H.263, screen video
 // 1 and 2, VP6, VP6 with alpha, H.264 from its sequence header and NAL units) and keeps only the
 // newest decoded picture. It is the surface's frame source: the picture is converted to RGB at
 // the surface's size when the surface paints, once per frame. A codec change in the stream
 // reopens the decoder. Untrusted input: bad bytes give Error, never a crash.
+//
+// Pictures larger than picturesize::kMax in either direction are refused before the decoder
+// allocates for them: every H.264 sequence header and in-band parameter set and every Sorenson
+// picture header is checked. While refused, the picture is dropped, video tags give TooLarge and
+// one log line says why; a header announcing an acceptable size again resumes decoding.
 class VideoDecoder : public VideoFrameSource {
     Q_OBJECT
 public:
@@ -18,6 +24,7 @@ public:
         Frame,       // a new picture is ready
         NoFrame,     // accepted (sequence header, decoder delay, command frame), no picture yet
         Unsupported, // a codec id without a decoder
+        TooLarge,    // the stream's pictures are larger than the cap; none is decoded
         Error,       // the tag could not be parsed or decoded
     };
 
@@ -37,6 +44,9 @@ public:
     // Conversions made by renderFrame.
     [[nodiscard]] quint64 framesConverted() const { return m_framesConverted; }
 
+    // The size of the pictures being refused, while they are.
+    [[nodiscard]] std::optional<QSize> refusedSize() const;
+
     // Drops the decoder state and the picture (a new play).
     void reset();
 
@@ -45,6 +55,8 @@ public:
     [[nodiscard]] QImage renderFrame(QSize size, bool smoothing) override;
 
 private:
+    Result refuse(QSize size);
+
     struct Impl;
     std::unique_ptr<Impl> d;
     int m_codecId = 0;

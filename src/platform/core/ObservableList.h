@@ -92,6 +92,7 @@ public:
     void reserve(size_t items) {
         m_nodes.reserve(items);
         m_view.reserve(items);
+        itemsReserved(items);
     }
 
     void addAll(const std::vector<Ptr>& items) {
@@ -261,6 +262,8 @@ protected:
     virtual void itemRemoved(const Ptr& /*item*/) {}
     // Every item is being removed.
     virtual void itemsCleared() {}
+    // Room is being made for this many items in all.
+    virtual void itemsReserved(size_t /*items*/) {}
     // A field of a watched item changed (before the list re-sorts or re-filters its row).
     virtual void itemFieldChanged(const Ptr& /*item*/, const PropertyChange& /*change*/) {}
 

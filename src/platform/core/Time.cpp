@@ -1,5 +1,7 @@
 #include "platform/core/Time.h"
 
+#include "platform/core/ProcessWide.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -54,8 +56,7 @@ void TimeSource::singleShot(int ms, QObject* context, std::function<void()> fn) 
 
 namespace Time {
 TimeSource& system() {
-    static SystemTime s;
-    return s;
+    return processWide([] { return new SystemTime(); });
 }
 TimeSource& source() {
     return g_override ? *g_override : system();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -18,9 +19,21 @@ namespace urlpolicy {
 // A port as a JSON integer or decimal digits, in 1..65535; 0 when it isn't one.
 [[nodiscard]] int parsePort(const QString& text);
 
-// Escapes a value for a URL query like encodeURIComponent: everything but the RFC 3986
-// unreserved set and !*'() is percent-encoded as UTF-8.
+// Escapes a value as a URI component, the one escaper of the program: everything but the
+// RFC 3986 unreserved set (letters, digits, "-", ".", "_", "~") is percent-encoded as UTF-8.
 [[nodiscard]] QString encodeURIComponent(const QString& value);
+
+// A server-supplied address in normal form, or nothing when it is unusable (a scheme other
+// than those given, which may be ws, wss, http and https; host, user info, port, control
+// characters, blanks): the scheme and host in lower case, the port left out when it is the scheme's
+// default, the path with what may not stand in a path percent-escaped ("/" when empty), the
+// address's own query kept, no fragment.
+[[nodiscard]] std::optional<QString> normaliseAddress(const QString& address,
+                                                      const QStringList& schemes);
+// address + query, where query starts with "?": joined with "&" when address has a query.
+[[nodiscard]] QString appendQuery(const QString& address, const QString& query);
+// The address without query, fragment and user info: what a log line may show.
+[[nodiscard]] QString withoutQuery(const QUrl& url);
 
 // scheme://host[:port] built with QUrl; nothing if the host or port is not acceptable.
 [[nodiscard]] std::optional<QUrl> makeUrl(const QString& scheme, const QString& host, int port = -1,

@@ -1,5 +1,6 @@
 #include "platform/net/WebSocket.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 #include <QMetaObject>
@@ -291,6 +292,10 @@ void WebSocket::processFrames() {
                 writeFrame(ws::Opcode::Pong, item.payload, true);
             break;
         case ws::FrameDecoder::Kind::Close:
+            m_peerCloseCode =
+                item.payload.size() >= 2
+                    ? quint16((quint8(item.payload[0]) << 8) | quint8(item.payload[1]))
+                    : ws::closecode::kNoStatus;
             if (m_state == State::Open) {
                 QByteArray body(2, Qt::Uninitialized);
                 body[0] = static_cast<char>(ws::closecode::kNormal >> 8);
@@ -434,6 +439,12 @@ void WebSocket::finish(const QString& reason, bool report) {
     dropSocket();
     if (report && !m_reported) {
         m_reported = true;
+        // An end the user sees only as a lost room: the codes tell what happened.
+        qCInfo(logRoom).noquote() << "WebSocket to" << QString::fromLatin1(m_host)
+                                  << "ended:" << m_closeReason
+                                  << QStringLiteral("(server's close code %1, ours %2)")
+                                         .arg(m_peerCloseCode)
+                                         .arg(m_sentCloseCode);
         emit closed();
     }
 }

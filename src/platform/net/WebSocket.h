@@ -113,6 +113,7 @@ private:
     bool m_secure = false;
     bool m_reported = false;
     quint16 m_sentCloseCode = 0;
+    quint16 m_peerCloseCode = 0; // 0 while the server has sent no close frame
     QString m_closeReason;
     QByteArray m_host;
     quint16 m_port = 0;

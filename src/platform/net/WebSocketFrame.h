@@ -30,10 +30,11 @@ enum class Opcode : quint8 {
 
 namespace closecode {
 inline constexpr quint16 kNormal = 1000;
-inline constexpr quint16 kGoingAway = 1001; // defined, never sent
 inline constexpr quint16 kProtocolError = 1002;
-inline constexpr quint16 kUnprocessable = 1003; // defined, never sent
-inline constexpr quint16 kTooLarge = 1004;      // the pre-RFC number the servers expect
+inline constexpr quint16 kTooLarge = 1004; // the pre-RFC number the servers expect
+
+// Never sent: what a close frame without a code counts as.
+inline constexpr quint16 kNoStatus = 1005;
 } // namespace closecode
 
 // Sec-WebSocket-Accept for a Sec-WebSocket-Key text.

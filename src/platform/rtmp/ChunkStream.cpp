@@ -59,6 +59,9 @@ QByteArray userControl(uint16_t event, uint32_t a, uint32_t b) {
 
 namespace {
 constexpr uint32_t kExtended = 0xFFFFFF;
+// A chunk stream keeps a buffer up to this size for its next message; a larger one goes once
+// its message is delivered.
+constexpr uint32_t kKeptCapacity = 256 * 1024;
 const int kHeaderSize[4] = {11, 7, 3, 0};
 
 bool isMedia(uint8_t type) {
@@ -79,9 +82,12 @@ struct ChunkReader::Stream {
     std::unique_ptr<char[]> buf;
     uint32_t capacity = 0;
 
-    // Room for `need` bytes of the current message, keeping what was received.
-    void grow(uint32_t need) {
-        const uint32_t c = std::min(length, std::max({need, capacity * 2, 4096u}));
+    // The capacity that makes room for `need` bytes of the current message.
+    [[nodiscard]] uint32_t grownCapacity(uint32_t need) const {
+        return std::min(length, std::max({need, capacity * 2, 4096u}));
+    }
+    // Grows to c, keeping what was received.
+    void grow(uint32_t c) {
         auto bigger = std::make_unique_for_overwrite<char[]>(c);
         if (received > 0)
             std::memcpy(bigger.get(), buf.get(), received);
@@ -117,8 +123,15 @@ bool ChunkReader::feed(const char* data, size_t size) {
         if (m_bodyLeft > 0) {
             Stream& s = *m_body;
             const uint32_t n = static_cast<uint32_t>(std::min<size_t>(size, m_bodyLeft));
-            if (s.received + n > s.capacity)
-                s.grow(s.received + n);
+            if (s.received + n > s.capacity) {
+                const uint32_t c = s.grownCapacity(s.received + n);
+                if (m_buffered - s.capacity + c > m_limits.maxBufferedBytes) {
+                    m_failed = true;
+                    return false;
+                }
+                m_buffered += c - s.capacity;
+                s.grow(c);
+            }
             std::memcpy(s.buf.get() + s.received, data, n);
             s.received += n;
             m_bodyLeft -= n;
@@ -254,7 +267,9 @@ bool ChunkReader::deliver(Stream& s) {
             m_failed = true;
             return false;
         }
-        const uint32_t size = rtmp::getU32(m.data) & 0x7FFFFFFF;
+        // Sizes run to 0x7FFFFFFF, and any above 0xFFFFFF counts as 0xFFFFFF: no message is
+        // longer than that.
+        const uint32_t size = std::min(rtmp::getU32(m.data) & 0x7FFFFFFF, kExtended);
         if (size == 0 || size > m_limits.maxChunkSize) {
             m_failed = true;
             return false;
@@ -269,6 +284,11 @@ bool ChunkReader::deliver(Stream& s) {
     if (!m_sink.onMessage(m)) {
         m_failed = true;
         return false;
+    }
+    if (s.capacity > kKeptCapacity) {
+        m_buffered -= s.capacity;
+        s.buf.reset();
+        s.capacity = 0;
     }
     return true;
 }

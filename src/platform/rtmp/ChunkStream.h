@@ -65,12 +65,14 @@ public:
 //
 // Promises: per chunk stream state for fmt 0..3 headers, 24-bit timestamps and deltas with the
 // extended timestamp (also on fmt 3 chunks of a message that used one), reassembly by message
-// length into one reused buffer per chunk stream. Set Chunk Size and Abort are applied by the
+// length into one buffer per chunk stream, reused for the next message unless it grew past
+// 256 KiB (then it goes once its message is delivered). Set Chunk Size and Abort are applied by the
 // reader itself and still passed to the sink. Bounds: message length (media and aggregate
 // messages up to maxMediaMessage, any other type up to maxOtherMessage), chunk size
-// 1..maxChunkSize, at most maxChunkStreams live chunk streams; a violation fails the reader.
-// A buffer grows with the bytes that really arrive, never with the length a header claims, so
-// what the reader holds stays within about twice what the peer sent.
+// 1..maxChunkSize (a size above 0xFFFFFF counts as 0xFFFFFF), at most maxChunkStreams live chunk
+// streams, at most maxBufferedBytes held in the reassembly buffers of all chunk streams together;
+// a violation fails the reader. A buffer grows with the bytes that really arrive, never with the
+// length a header claims, so what the reader holds stays within about twice what the peer sent.
 class ChunkReader {
 public:
     struct Limits {
@@ -78,6 +80,7 @@ public:
         uint32_t maxOtherMessage = 256 * 1024;
         uint32_t maxChunkSize = 0xFFFFFF;
         uint32_t maxChunkStreams = 64;
+        uint32_t maxBufferedBytes = 16 * 1024 * 1024;
     };
 
     explicit ChunkReader(RtmpMessageSink& sink);
@@ -97,6 +100,8 @@ public:
     [[nodiscard]] const Limits& limits() const { return m_limits; }
     // Chunk streams the peer has opened so far.
     [[nodiscard]] size_t liveChunkStreams() const { return m_streams.size(); }
+    // Bytes held in reassembly buffers.
+    [[nodiscard]] uint64_t bufferedBytes() const { return m_buffered; }
 
 private:
     // Basic header (up to 3), message header (up to 11) and extended timestamp (4).
@@ -110,6 +115,7 @@ private:
     Limits m_limits;
     uint32_t m_chunkSize = rtmp::kDefaultChunkSize;
     bool m_failed = false;
+    uint64_t m_buffered = 0;
     std::vector<std::unique_ptr<Stream>> m_streams;
     Stream* m_last = nullptr;
     Stream* m_body = nullptr; // stream of the chunk body being read

@@ -1,6 +1,7 @@
 #include "platform/rtmp/RtmpConnection.h"
 
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/rtmp/RtmpStream.h"
 
@@ -483,6 +484,7 @@ void RtmpConnection::fail(const QString& code, const QString& description) {
     QString finalCode = code;
     if (code == netstatus::kConnectClosed && !wasConnected && !m_rejected)
         finalCode = netstatus::kConnectFailed;
+    qCInfo(logRtmp).noquote() << "connection to" << m_host << "ended:" << finalCode << description;
     reportLater(finalCode,
                 finalCode == netstatus::kConnectClosed ? QStringLiteral("status")
                                                        : QStringLiteral("error"),

@@ -1,5 +1,6 @@
 #include "platform/rtmp/RtmpStream.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/rtmp/ChunkStream.h"
 #include "platform/rtmp/NetStatusEvent.h"
@@ -108,7 +109,7 @@ void RtmpStream::sendBufferLength() {
 }
 
 bool RtmpStream::sendAudio(uint32_t timestamp, const QByteArray& body) {
-    if (m_mode != Mode::Publish || m_closed || !m_started || !m_connection) {
+    if (!isPublishing() || !m_connection) {
         ++m_droppedAudio;
         return false;
     }
@@ -130,7 +131,7 @@ bool RtmpStream::sendAudio(uint32_t timestamp, const QByteArray& body) {
 }
 
 bool RtmpStream::sendVideo(uint32_t timestamp, const QByteArray& body) {
-    if (m_mode != Mode::Publish || m_closed || !m_started || !m_connection) {
+    if (!isPublishing() || !m_connection) {
         ++m_droppedFrames;
         return false;
     }
@@ -157,7 +158,7 @@ bool RtmpStream::sendVideo(uint32_t timestamp, const QByteArray& body) {
 }
 
 void RtmpStream::sendMetaData(const Amf0Value& record) {
-    if (m_mode != Mode::Publish || m_closed || !m_started || !m_connection)
+    if (!isPublishing() || !m_connection)
         return;
     const QByteArray payload =
         amf0::encode({Amf0Value::string(QStringLiteral("@setDataFrame")),
@@ -221,6 +222,11 @@ void RtmpStream::onStatus(const Amf0Value& info) {
     const Amf0Value* c = info.get(QStringLiteral("code"));
     const Amf0Value* l = info.get(QStringLiteral("level"));
     NetStatusEvent e(c ? c->toString() : QString(), l ? l->toString() : QString(), info);
+    if (m_mode == Mode::Publish && e.level() == QLatin1String("error") &&
+        e.code().startsWith(QLatin1String("NetStream.Publish."))) {
+        m_refused = true;
+        qCInfo(logRtmp).noquote() << "publish of" << m_name << "refused:" << e.code();
+    }
     m_events.dispatchEvent(e);
 }
 

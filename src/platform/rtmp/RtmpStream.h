@@ -48,7 +48,8 @@ public:
 // Publish: "publish" (name, "live"); then sendAudio/sendVideo with FLV tag bodies. While the
 // connection's send backlog is above RtmpConnection::kBacklogLimit, video is dropped up to the
 // next key frame that finds the backlog below it again; audio is dropped above
-// kAudioBacklogLimit.
+// kAudioBacklogLimit. Once the server refuses the publish (a "NetStream.Publish." status of
+// level "error"), nothing more is sent on the stream; the status is still reported.
 //
 // close() sends "closeStream" on the stream and "deleteStream" on stream 0. Destroying an open
 // stream closes it.
@@ -92,7 +93,7 @@ public:
     [[nodiscard]] bool isOpen() const { return m_mode != Mode::None && !m_closed; }
     // "publish" has gone out and the stream is open: media sent now reaches the server.
     [[nodiscard]] bool isPublishing() const {
-        return m_mode == Mode::Publish && m_started && !m_closed;
+        return m_mode == Mode::Publish && m_started && !m_closed && !m_refused;
     }
     [[nodiscard]] uint32_t streamId() const { return m_streamId; }
     [[nodiscard]] const QString& name() const { return m_name; }
@@ -140,6 +141,7 @@ private:
     Mode m_mode = Mode::None;
     bool m_closed = false;
     bool m_started = false;
+    bool m_refused = false; // the server refused the publish
     uint32_t m_streamId = 0;
     QString m_name;
     QString m_publishType;
@@ -156,7 +158,6 @@ private:
     int64_t m_anchorTs = 0;
     int64_t m_lastReceivedTs = -1;
     uint32_t m_lastDeliveredTs = 0;
-    uint32_t m_tsBase = 0; // unwraps 32-bit timestamps
     std::unique_ptr<Timer> m_pumpTimer;
     std::deque<qint64> m_frameTimes;
 

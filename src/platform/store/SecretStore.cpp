@@ -1,11 +1,11 @@
 #include "platform/store/SecretStore.h"
 
+#include "platform/core/ProcessWide.h"
 #include "platform/store/MemorySecretStore.h"
 
 namespace {
 std::unique_ptr<SecretStore>& installed() {
-    static std::unique_ptr<SecretStore> s;
-    return s;
+    return processWide([] { return new std::unique_ptr<SecretStore>(); });
 }
 } // namespace
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <utility>
@@ -264,7 +265,8 @@ TEST_F(EndToEnd, LogsInTakesTheRoomSnapshotFollowsTheUsersAndLogsOutToACleanRoom
     const size_t seen = events.size();
     if (!room.logins[0]->gone)
         room.send(R"({"cmd":"USERLIST","op":"ADD","user":{"uin":61}})");
-    fixtures::spin(100);
+    ASSERT_TRUE(fixtures::waitUntil([&] { return room.logins[0]->gone; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(events.size(), seen);
     EXPECT_EQ(chat.userList().length(), 0);
 }
@@ -297,7 +299,14 @@ TEST_F(EndToEnd, LogoutWhileConnectingSendsNoCloseCommandAndStillResets) {
         [&] { return room.server.last() && !room.server.last()->head.isEmpty(); }));
     chat.userList().setFilter([](const SortListUserInfo&) { return false; });
     chat.logout();
-    fixtures::spin(400);
+    // The late 101 finds the connection gone: the server sees every connection end.
+    ASSERT_TRUE(fixtures::waitUntil([&] {
+        for (const auto& c : room.server.conns())
+            if (!c->gone)
+                return false;
+        return true;
+    }));
+    QCoreApplication::processEvents();
     for (const auto& c : room.server.conns())
         EXPECT_TRUE(c->texts.isEmpty()) << "no CS_CLOSE while connecting";
     EXPECT_EQ(chat.userList().sourceLength(), 0);

@@ -357,3 +357,52 @@ TEST_F(Handlers, RoomInfoMoneyAndLoginAnswerFillTheirRecords) {
 }
 
 } // namespace
+
+// "MLIST", the mic queue's "LIST" and a user-list page with managers take a whole message at
+// once; the result must be that of taking its entries one by one, as one change of the list.
+TEST_F(Handlers, WholeListMessagesGiveTheOneByOneResultAsOneChange) {
+    login();
+    server().deliver(R"({"cmd":"USERLIST","op":"LIST","list":[
+        {"uin":1},{"uin":2},{"uin":3},{"uin":4,"manager":1},{"uin":5,"manager":1}]})");
+    server().deliver(R"({"cmd":"MAINVIDEO","op":"LIST","list":[{"uin":1},{"uin":2},{"uin":3}]})");
+    server().deliver(R"({"cmd":"MAINVIDEO","op":"MLIST","list":[1,"abc",0,9]})");
+    const auto uinsOf = [](ObservableList<UserInfo>& list) {
+        std::vector<uint32_t> out;
+        for (const auto& u : list.items())
+            out.push_back(u->_uin);
+        return out;
+    };
+    ASSERT_EQ(uinsOf(chat.micList()), (std::vector<uint32_t>{1, 2, 3}));
+    ASSERT_EQ(uinsOf(chat.manaList()), (std::vector<uint32_t>{4, 5}));
+    ASSERT_EQ(values(chat.mainMicAllowList()), (std::vector<Json>{1, "abc", 0, 9}));
+
+    int changes = 0;
+    const auto count = [&](ListNotifier& list) {
+        QObject::connect(&list, &ListNotifier::changed, &owner,
+                         [&](const CollectionChange&) { ++changes; });
+    };
+    count(chat.micList());
+    count(chat.manaList());
+    count(chat.mainMicAllowList());
+
+    // Repeats move to the place of their last mention; numbers compare as numbers (-0, 0 and
+    // null are one number, "9" is 9), other values as themselves; an unlisted user still
+    // leaves the queue.
+    server().deliver(
+        R"({"cmd":"MAINVIDEO","op":"MLIST","list":[9,5,"abc",-0,5,"9",null,[1],null]})");
+    EXPECT_EQ(values(chat.mainMicAllowList()),
+              (std::vector<Json>{1, "abc", 5, "9", Json::array({1}), nullptr}));
+    server().deliver(
+        R"({"cmd":"MAINVIDEO","op":"LIST","list":[{"uin":2},{"uin":77},{"uin":1},{"uin":2},{"uin":"3","x":1},{"uin":3},{"uin":99}]})");
+    EXPECT_EQ(uinsOf(chat.micList()), (std::vector<uint32_t>{1, 2, 3}));
+    server().deliver(R"({"cmd":"MAINVIDEO","op":"LIST","list":[{"uin":1},{"uin":88}]})");
+    EXPECT_EQ(uinsOf(chat.micList()), (std::vector<uint32_t>{2, 3, 1}));
+    // A page that names manager 4 again (twice) and a new one; a non-manager row of 5 leaves
+    // 5 a manager.
+    server().deliver(R"({"cmd":"USERLIST","op":"LIST","list":[
+        {"uin":4,"manager":1,"nick":"a"},{"uin":6,"manager":2},{"uin":5},{"uin":4,"manager":1,"nick":"b"}]})");
+    EXPECT_EQ(uinsOf(chat.manaList()), (std::vector<uint32_t>{5, 6, 4}));
+    EXPECT_EQ(chat.manaList().getItemAt(2), chat.getuserInfo(4));
+    EXPECT_EQ(chat.manaList().getItemAt(2)->_nick.get(), QStringLiteral("b"));
+    EXPECT_EQ(changes, 4) << "one change per message";
+}

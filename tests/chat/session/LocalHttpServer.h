@@ -32,6 +32,14 @@ public:
     QList<QUrl> targets; // path and query of each request, as received
     int answered = 0;
 
+    // Every held request's connection has been closed by the client.
+    [[nodiscard]] bool heldClosed() const {
+        for (const auto& s : m_waiting)
+            if (s && s->state() != QAbstractSocket::UnconnectedState)
+                return false;
+        return true;
+    }
+
     void release() {
         hold = false;
         for (auto& s : m_waiting)

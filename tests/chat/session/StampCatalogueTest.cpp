@@ -2,8 +2,10 @@
 #include "SessionFixture.h"
 
 #include "chat/model/StampInfo.h"
+#include "fixtures/LogCapture.h"
 #include "platform/core/Hosts.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -25,8 +27,16 @@ protected:
                 Json::array({Json{{"name", "emotionList"}, {"addr", emotionAddr.toStdString()}}})}};
         server().deliver(m);
     }
-    // Lets a reply that is already on its way finish.
-    static void settle() { QTest::qWait(100); }
+    // Waits until the request for path has failed: every failure leaves one log line naming it.
+    static bool failed(const LogCapture& log, const QString& path) {
+        return QTest::qWaitFor([&] { return log.contains(path); }, kWaitMs);
+    }
+    // Lets go of held answers once their requests are dropped, so that none can reach the client.
+    void releaseDropped() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return http.heldClosed(); }, kWaitMs));
+        http.release();
+        QCoreApplication::processEvents();
+    }
 
     std::vector<uint32_t> stampIds() {
         std::vector<uint32_t> out;
@@ -97,11 +107,10 @@ TEST_F(StampCatalogue, AFailedAnswerLeavesTheCatalogueEmpty) {
         SCOPED_TRACE(c.body.toStdString());
         http.status = c.status;
         http.body = c.body;
-        const int before = http.answered;
+        LogCapture log;
         login();
         addresses(http.base() + QStringLiteral("/e"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return http.answered > before; }, kWaitMs));
-        settle();
+        ASSERT_TRUE(failed(log, http.base() + QStringLiteral("/e")));
         EXPECT_EQ(chat.stampList().length(), 0);
         server().deliver(R"({"cmd":"USERLIST","op":"ADD","user":{"uin":6}})");
         EXPECT_FALSE(chat.getuserInfo(6)->_bDisplayStamp.get());
@@ -115,8 +124,7 @@ TEST_F(StampCatalogue, OnlyTheLatestRequestCounts) {
     addresses(http.base() + QStringLiteral("/e"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return http.targets.size() == 1; }, kWaitMs));
     chat.logout();
-    http.release();
-    settle();
+    releaseDropped();
     EXPECT_EQ(chat.stampList().length(), 0) << "an answer after logout adds nothing";
 
     http.hold = true;
@@ -129,19 +137,20 @@ TEST_F(StampCatalogue, OnlyTheLatestRequestCounts) {
     addresses(http.base() + QStringLiteral("/new"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat.stampList().length() > 0; }, kWaitMs));
     http.body = R"({"a":{"TypeID":1,"List":[{"StampID":1}]}})";
-    http.release();
-    settle();
+    releaseDropped();
     EXPECT_EQ(stampIds(), std::vector<uint32_t>{2});
 }
 
 TEST_F(StampCatalogue, OnlyWebAddressesAreFetched) {
     login();
     for (const char* addr : {"file:///etc/passwd", "qrc:/x", "data:text/plain,{}", ""}) {
+        SCOPED_TRACE(addr);
+        LogCapture log;
         login();
         addresses(QString::fromLatin1(addr));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("address not allowed"); }, kWaitMs));
+        EXPECT_EQ(chat.stampList().length(), 0);
     }
-    settle();
-    EXPECT_EQ(chat.stampList().length(), 0);
     EXPECT_TRUE(http.targets.isEmpty());
 }
 

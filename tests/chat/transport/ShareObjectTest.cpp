@@ -1,8 +1,13 @@
 // "ShareObject" messages through the transport without sockets: the room's public object feeds
 // the command table, every other name is mirrored.
 #include "TransportHelpers.h"
+#include "fixtures/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -181,4 +186,151 @@ TEST(ShareObject, ObserversRunInElementOrderThenAllOnce) {
     t->RcvShareObject(shareObject("scores", "[]"));
     EXPECT_EQ(calls,
               (QStringList{"add 1 \"x\"", "mod 1 \"y\"", "send 2", "del 2 -", "all 2", "all 2"}));
+}
+
+namespace {
+
+// The list operations as written plainly, with a scan per id: what the indexed mirror must
+// match through any mix of positional inserts and removals.
+struct PlainMirror {
+    std::vector<std::pair<QString, Json>> list;
+
+    std::ptrdiff_t find(const QString& id) const {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].first == id)
+                return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    }
+    void insert(const QString& id, const Json& ob, const Json& pos) {
+        const double p = toReal(pos);
+        const auto len = static_cast<double>(list.size());
+        if (std::isfinite(p) && std::floor(p) == p && p >= 1 && p <= len + 1)
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(p) - 1, {id, ob});
+        else
+            list.emplace_back(id, ob);
+    }
+    void apply(const std::string& kind, const Json& data) {
+        if (kind == "SEND") {
+            for (const Json& r : data) {
+                const QString id = ktv_ShareObject::idText(json::field(r, "id"));
+                if (const auto at = find(id); at >= 0)
+                    list[static_cast<size_t>(at)].second = json::field(r, "ob");
+                else
+                    list.emplace_back(id, json::field(r, "ob"));
+            }
+            return;
+        }
+        const QString id = ktv_ShareObject::idText(json::field(data, "id"));
+        const auto at = find(id);
+        if (kind == "MOD" && at >= 0) {
+            list[static_cast<size_t>(at)].second = json::field(data, "ob");
+            return;
+        }
+        if (at >= 0 && kind != "MOD")
+            list.erase(list.begin() + at);
+        if (kind != "Del")
+            insert(id, json::field(data, "ob"), json::field(data, "pos"));
+    }
+    QString text() const {
+        QStringList out;
+        for (const auto& [id, ob] : list)
+            out << id + QLatin1Char(':') + QString::fromStdString(json::write(ob));
+        return out.join(QLatin1Char(' '));
+    }
+};
+
+} // namespace
+
+TEST(ShareObject, IndexStaysRightThroughPositionalInsertsAndRemovals) {
+    std::mt19937 rng(5);
+    // Mostly growth first, then mostly removals.
+    std::uniform_int_distribution<int> grow(0, 3);
+    std::uniform_int_distribution<int> shrink(3, 6);
+    // Enough ids for the mirror's blocks to split and join again.
+    std::uniform_int_distribution<int> idOf(0, 400);
+    std::uniform_int_distribution<int> posOf(-2, 420);
+    ktv_ShareObject mirror(QStringLiteral("m"));
+    PlainMirror plain;
+    size_t most = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const char* kinds[] = {"ADD", "Del", "MOD", "SEND", "Del", "Del", "Del"};
+        const std::string k = kinds[step < 2000 ? grow(rng) : shrink(rng)];
+        Json data;
+        if (k == "SEND") {
+            data = Json::array({Json{{"id", idOf(rng)}, {"ob", step}},
+                                Json{{"id", std::to_string(idOf(rng))}, {"ob", -step}}});
+        } else {
+            // Numbers and their text form name the same entry.
+            data = Json{{"id", step % 2 ? Json(idOf(rng)) : Json(std::to_string(idOf(rng)))},
+                        {"ob", step}};
+            if (step % 3)
+                data["pos"] = posOf(rng);
+        }
+        mirror.apply(Json::array({Json{{"event", k}, {"data", data}}}));
+        plain.apply(k, data);
+        ASSERT_EQ(mirror.obArray().size(), plain.list.size()) << "step " << step << " " << k;
+        if (step % 4 == 0) {
+            ASSERT_EQ(entries(mirror), plain.text()) << "step " << step << " " << k;
+        }
+        most = std::max(most, plain.list.size());
+    }
+    EXPECT_GT(most, 300u) << "the walk must grow the mirror over several blocks";
+    EXPECT_LT(plain.list.size(), 200u) << "and shrink it again";
+    EXPECT_EQ(entries(mirror), plain.text());
+}
+
+TEST(ShareObject, AFullMirrorDropsNewIdsOnlyAndSaysHowManyOncePerMessage) {
+    ktv_ShareObject mirror(QStringLiteral("big"));
+    Json fill = Json::array();
+    for (size_t i = 0; i < ktv_ShareObject::kMaxEntries; ++i)
+        fill.push_back(Json{{"event", "ADD"}, {"data", Json{{"id", i}, {"ob", 0}}}});
+    {
+        LogCapture log;
+        mirror.apply(fill);
+        EXPECT_FALSE(log.contains(QStringLiteral("dropped")));
+    }
+    ASSERT_EQ(mirror.obArray().size(), ktv_ShareObject::kMaxEntries);
+
+    QStringList added;
+    mirror.UpdateAdd = [&](const QString& id, const Json&) { added << id; };
+    LogCapture log;
+    mirror.apply(parse(R"([
+        {"event":"ADD","data":{"id":"new1","ob":1}},
+        {"event":"ADD","data":{"id":5,"ob":"moved","pos":1}},
+        {"event":"MOD","data":{"id":"new2","ob":2}},
+        {"event":"MOD","data":{"id":7,"ob":"changed"}},
+        {"event":"SEND","data":[{"id":8,"ob":"sent"},{"id":"new3"},{"id":"new4"}]},
+        {"event":"Del","data":{"id":9}},
+        {"event":"ADD","data":{"id":"fits","ob":3}}])"));
+    // Listed ids still move and change; a removal makes room for one new id.
+    EXPECT_EQ(added, (QStringList{"5", "fits"}));
+    const auto& list = mirror.obArray();
+    ASSERT_EQ(list.size(), ktv_ShareObject::kMaxEntries);
+    EXPECT_EQ(list.front().id, "5");
+    EXPECT_EQ(list.front().ob, "moved");
+    EXPECT_EQ(list[7].ob, "changed");
+    EXPECT_EQ(list[8].ob, "sent");
+    EXPECT_EQ(list.back().id, "fits");
+    const QStringList lines = log.lines().filter(QStringLiteral("dropped"));
+    ASSERT_EQ(lines.size(), 1) << log.all().toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("\"big\""))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(": 4 new entries dropped")))
+        << lines[0].toStdString();
+}
+
+TEST(ShareObject, APeerMakesAtMost64MirrorsRegisteredObserversAlwaysGetTheirs) {
+    auto t = offlineTransport(12);
+    LogCapture log;
+    for (size_t i = 0; i < ktv_ws::kMaxShareObjects + 3; ++i)
+        t->RcvShareObject(shareObject(("obj" + std::to_string(i)).c_str(),
+                                      R"([{"event":"ADD","data":{"id":1,"ob":1}}])"));
+    EXPECT_EQ(t->shareObjects().size(), ktv_ws::kMaxShareObjects);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("mirrors full")).size(), 3);
+    EXPECT_EQ(t->shareObject(QStringLiteral("obj64")), nullptr);
+    // A listed name still changes; the room's public object is never a mirror.
+    t->RcvShareObject(shareObject("obj0", R"([{"event":"ADD","data":{"id":2,"ob":2}}])"));
+    EXPECT_EQ(entries(*t->shareObject(QStringLiteral("obj0"))), "1:1 2:2");
+    t->Insert_ShareObjectEventUpdate(QStringLiteral("ours"), QStringLiteral("ALL"),
+                                     ktv_ShareObject::AllObserver([](const auto&) {}));
+    EXPECT_NE(t->shareObject(QStringLiteral("ours")), nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 using fixtures::spin;
@@ -163,7 +164,14 @@ TEST(TransportConnection, CloseWhileTheConnectIsPendingReportsNothing) {
     Room room;
     room.start();
     room.t->close();
-    spin(100);
+    // Nothing follows once the server has seen any connection that got through end.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& c : room.dispatch.conns())
+            if (!c->gone)
+                return false;
+        return true;
+    }));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(room.rec.log.isEmpty());
     EXPECT_TRUE(room.dispatch.conns().empty() || !room.dispatch.last()->upgraded);
 }

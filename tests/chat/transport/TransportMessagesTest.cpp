@@ -123,48 +123,11 @@ TEST(TransportMessages, SendingOnAConnectionThatIsNotOpenWritesAndAnnouncesNothi
     EXPECT_FALSE(t->bStart());
 }
 
-TEST(TransportMessages, LoginQueryAndAddresses) {
+TEST(TransportMessages, LoginQuery) {
     EXPECT_EQ(ktv_ws::buildLoginQuery("100", "s k", 12, true, "p&w", "a&b=c 所"),
               "?uin=100&session=s%20k&roomid=12&capFlag=true&pwd=p%26w&nick=a%26b%3Dc%20%E6%89%80");
     EXPECT_EQ(ktv_ws::buildLoginQuery("1", "", 4294967295u, false, "", "-._~!*'()"),
               "?uin=1&session=&roomid=4294967295&capFlag=false&pwd=&nick=-._~%21%2A%27%28%29");
-
-    struct Case {
-        const char* in;
-        const char* out; // nullptr: unusable
-    };
-    const Case cases[] = {
-        {"ws://h:80/p", "ws://h/p"},
-        {"wss://h:443", "wss://h/"},
-        {"ws://h:443/", "ws://h:443/"},
-        {"WS://Chat.Example:8080/a/b?x=1&y=%20", "ws://chat.example:8080/a/b?x=1&y=%20"},
-        {"ws://h/%41b%zz/é\"<>", "ws://h/%41b%25zz/%C3%A9%22%3C%3E"},
-        {"ws://[::1]:81/x", "ws://[::1]:81/x"},
-        {"ws://h/p#frag", "ws://h/p"},
-        {"http://h/", nullptr},
-        {"ws://user@h/", nullptr},
-        {"ws://h/a b", nullptr},
-        {"ws://h/a?b=1\r\nX-Injected: 1", nullptr},
-        {"ws://h/\t", nullptr},
-        {"ws://:80/", nullptr},
-        {"ws://h:99999/", nullptr},
-        {"ws://h:0/", nullptr},
-        {"ws://h:/", nullptr},
-        {"ws:h/", nullptr},
-        {"", nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        const auto got = ktv_ws::normaliseAddress(QString::fromUtf8(c.in));
-        if (c.out) {
-            ASSERT_TRUE(got.has_value());
-            EXPECT_EQ(*got, QString::fromUtf8(c.out));
-        } else {
-            EXPECT_FALSE(got.has_value()) << got->toStdString();
-        }
-    }
-    EXPECT_EQ(ktv_ws::joinQuery("ws://h/p", "?uin=1"), "ws://h/p?uin=1");
-    EXPECT_EQ(ktv_ws::joinQuery("ws://h/p?a=1", "?uin=1"), "ws://h/p?a=1&uin=1");
 }
 
 TEST(TransportMessages, DispatchUrlUsesTheChatProxyHost) {

@@ -1,14 +1,13 @@
 // The transport against an independent WebSocket implementation: the npm package `ws` running
 // tests/peers/ws_room_server.js as dispatch and chat server on a loopback port it picks itself.
+#include "WsPeer.h"
 #include "TransportHelpers.h"
 #include "fixtures/FakeRoomServer.h"
+#include "fixtures/RealPeers.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QCoreApplication>
 
 using fixtures::spin;
 using fixtures::waitUntil;
@@ -16,67 +15,6 @@ using fixtures::waitUntil;
 namespace {
 
 const QString kNick = QStringLiteral("歌手 a&b=c");
-
-// The Node server, started here and stopped by its process id.
-class WsPeer {
-public:
-    ~WsPeer() {
-        if (m_node.state() == QProcess::NotRunning)
-            return;
-        m_node.terminate();
-        if (!m_node.waitForFinished(3000)) {
-            m_node.kill();
-            m_node.waitForFinished(3000);
-        }
-    }
-
-    static QString peersDir() { return QStringLiteral(LORIMO_SOURCE_DIR "/tests/peers"); }
-    static QString node() {
-        QString n = QStandardPaths::findExecutable(QStringLiteral("node"));
-        return n.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("nodejs")) : n;
-    }
-    static bool available() {
-        return !node().isEmpty() && QFile::exists(peersDir() + "/node_modules/ws/package.json");
-    }
-
-    bool start() {
-        m_node.setWorkingDirectory(peersDir());
-        m_node.setProcessChannelMode(QProcess::SeparateChannels);
-        m_node.start(node(), {peersDir() + QStringLiteral("/ws_room_server.js")});
-        if (!m_node.waitForStarted(5000))
-            return false;
-        return waitUntil(
-                   [&] {
-                       read();
-                       return m_port != 0 || m_node.state() == QProcess::NotRunning;
-                   },
-                   10000) &&
-               m_port != 0;
-    }
-    [[nodiscard]] QString url(const QString& path) const {
-        return QStringLiteral("ws://127.0.0.1:%1%2").arg(m_port).arg(path);
-    }
-    // Everything the server printed so far, standard error included.
-    QString output() {
-        read();
-        return QString::fromUtf8(m_out + m_node.readAllStandardError());
-    }
-
-private:
-    void read() {
-        m_out += m_node.readAllStandardOutput();
-        if (m_port == 0) {
-            const qsizetype at = m_out.indexOf("port ");
-            const qsizetype end = m_out.indexOf('\n', at);
-            if (at >= 0 && end > at)
-                m_port = m_out.mid(at + 5, end - at - 5).toUShort();
-        }
-    }
-
-    QProcess m_node;
-    QByteArray m_out;
-    quint16 m_port = 0;
-};
 
 const Json* lastMessage(const TransportLog& rec, const char* cmd) {
     for (qsizetype i = rec.messages.size() - 1; i >= 0; --i)
@@ -88,8 +26,7 @@ const Json* lastMessage(const TransportLog& rec, const char* cmd) {
 } // namespace
 
 TEST(WsPeer, HandshakeLogInTrafficPingAndServerClose) {
-    if (!WsPeer::available())
-        GTEST_SKIP() << "node or tests/peers/node_modules missing (scripts/install-deps)";
+    REQUIRE_PEER(WsPeer::available(), "node or tests/peers/node_modules (scripts/install-deps)");
     WsPeer peer;
     ASSERT_TRUE(peer.start()) << peer.output().toStdString();
 
@@ -156,7 +93,7 @@ TEST(WsPeer, HandshakeLogInTrafficPingAndServerClose) {
     EXPECT_EQ(rec.log.filter(QStringLiteral("HANDLE_CLOSE ")).last(), "HANDLE_CLOSE true 1");
     ASSERT_TRUE(waitUntil([&] { return peer.output().contains("closed 1000"); }))
         << peer.output().toStdString();
-    spin(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(closes(), 2);
     EXPECT_EQ(t.phase(), ktv_ws::Phase::Closed);
     EXPECT_TRUE(rec.log.filter(QStringLiteral("HANDLE_ERROR")).isEmpty());

@@ -1,10 +1,12 @@
 // Decoders against media written by ffmpeg, and our encoders read back by our decoders.
 #include "FlvFile.h"
+#include "fixtures/LogCapture.h"
 
 #include "platform/av/AudioDecoder.h"
 #include "platform/av/MediaEncoder.h"
 #include "platform/av/SyntheticCamera.h"
 #include "platform/av/VideoDecoder.h"
+#include "platform/av/VideoDecoderPictureSize.h"
 #include "platform/rtmp/FlvTag.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,117 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignVideo{"screen", {"-c:v", "flashsv"}, flv::kVideoScreen},
                       ForeignVideo{"screen2", {"-c:v", "flashsv2"}, flv::kVideoScreen2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+std::vector<flvfile::Tag> videoOf(const QString& size, const QStringList& codecArgs) {
+    const auto tags = flvfile::encode(
+        QStringList{"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=10", "-t", "0.5", "-an"} +
+        codecArgs);
+    std::vector<flvfile::Tag> video;
+    for (const auto& t : tags.value_or(std::vector<flvfile::Tag>{}))
+        if (t.type == 9)
+            video.push_back(t);
+    return video;
+}
+} // namespace
+
+// Pictures above 1920 x 1088 are refused from their headers, in either direction, and a stream
+// that changes to such a size and back loses its picture and gets it again.
+TEST(VideoCodec, PicturesAboveTheCapAreRefusedAtTheirHeaders) {
+    const struct {
+        const char* name;
+        QStringList args;
+    } codecs[] = {
+        {"sorenson", {"-c:v", "flv", "-g", "30"}},
+        {"h264", {"-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-pix_fmt", "yuv420p"}},
+    };
+    const struct {
+        const char* size;
+        bool shown;
+    } sizes[] = {{"1920x1080", true},
+                 {"1920x1088", true},
+                 {"2560x1440", false},
+                 {"1080x1920", false},
+                 {"1936x64", false}};
+    for (const auto& c : codecs) {
+        for (const auto& sz : sizes) {
+            SCOPED_TRACE(std::string(c.name) + " " + sz.size);
+            const auto tags = videoOf(sz.size, c.args);
+            ASSERT_FALSE(tags.empty()) << "ffmpeg could not write it";
+            VideoDecoder decoder;
+            int frames = 0, refused = 0;
+            for (const auto& t : tags) {
+                const auto r = decoder.decode(t.body, t.timestampMs);
+                frames += r == VideoDecoder::Result::Frame;
+                refused += r == VideoDecoder::Result::TooLarge;
+                ASSERT_NE(r, VideoDecoder::Result::Error);
+            }
+            EXPECT_EQ(frames > 0, sz.shown);
+            EXPECT_EQ(refused > 0, !sz.shown);
+            EXPECT_EQ(decoder.refusedSize().has_value(), !sz.shown);
+        }
+
+        SCOPED_TRACE(std::string(c.name) + " size changes");
+        LogCapture log;
+        const auto small = videoOf("320x240", c.args);
+        const auto large = videoOf("2560x1440", c.args);
+        ASSERT_FALSE(small.empty());
+        ASSERT_FALSE(large.empty());
+        VideoDecoder decoder;
+        int announced = 0;
+        QObject::connect(&decoder, &VideoFrameSource::frameAvailable, [&] { ++announced; });
+        for (const auto& t : small)
+            (void)decoder.decode(t.body, t.timestampMs);
+        ASSERT_EQ(decoder.frameSize(), QSize(320, 240));
+        const int before = announced;
+        const quint64 decoded = decoder.framesDecoded();
+        for (const auto& t : large)
+            (void)decoder.decode(t.body, t.timestampMs + 1000);
+        EXPECT_EQ(decoder.refusedSize(), QSize(2560, 1440));
+        EXPECT_EQ(decoder.framesDecoded(), decoded);
+        EXPECT_TRUE(decoder.frameSize().isEmpty()) << "the old picture is not shown on";
+        EXPECT_TRUE(decoder.renderFrame(QSize(160, 120), false).isNull());
+        EXPECT_EQ(announced, before + 1) << "the surface hears the picture go";
+        EXPECT_EQ(log.lines().filter("2560 x 1440").size(), 1) << log.all().toStdString();
+        for (const auto& t : small)
+            (void)decoder.decode(t.body, t.timestampMs + 2000);
+        EXPECT_FALSE(decoder.refusedSize());
+        EXPECT_EQ(decoder.frameSize(), QSize(320, 240));
+        EXPECT_GT(decoder.framesDecoded(), decoded);
+    }
+}
+
+// H.264 may carry its parameter sets in-band with the pictures: a larger one announced there
+// is refused as one in the sequence header is.
+TEST(VideoCodec, ALargePictureAnnouncedInBandIsRefused) {
+    const QStringList args{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+    const auto small = videoOf("320x240", args);
+    const auto large = videoOf("2560x1440", args);
+    ASSERT_GE(small.size(), 2u);
+    ASSERT_FALSE(large.empty());
+    // The sequence parameter set out of the large stream's configuration record.
+    const QByteArray config = large[0].body.mid(5);
+    ASSERT_GE(config.size(), 8);
+    const int spsLength = (uchar(config[6]) << 8) | uchar(config[7]);
+    const QByteArray sps = config.mid(8, spsLength);
+    ASSERT_EQ(picturesize::ofAvcSps(sps), QSize(2560, 1440));
+
+    VideoDecoder decoder;
+    for (const auto& t : small)
+        (void)decoder.decode(t.body, t.timestampMs);
+    ASSERT_EQ(decoder.frameSize(), QSize(320, 240));
+    QByteArray units(4, 0);
+    units[3] = char(sps.size());
+    units += sps;
+    const QByteArray tag = flv::buildVideoTag(1, flv::kVideoAvc, units, flv::kAvcNalu, 0);
+    EXPECT_EQ(decoder.decode(tag, 5000), VideoDecoder::Result::TooLarge);
+    EXPECT_EQ(decoder.refusedSize(), QSize(2560, 1440));
+    EXPECT_TRUE(decoder.frameSize().isEmpty());
+    // Until the next sequence header, the stream's pictures stay refused.
+    EXPECT_EQ(decoder.decode(small[1].body, 5100), VideoDecoder::Result::TooLarge);
+    EXPECT_EQ(decoder.decode(small[0].body, 5200), VideoDecoder::Result::NoFrame);
+    EXPECT_FALSE(decoder.refusedSize());
+}
 
 TEST(VideoCodec, PublishedSorensonReadsBackWithItsFrameNumbers) {
     VideoEncoder encoder; // the publication's settings: 320 x 240, 10 fps, 32000 B/s, key every 30

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <atomic>
+#include <thread>
+
 namespace {
 
 TEST(LogRedaction, HidesSecretsInQueriesJsonAndRegisteredValues) {
@@ -34,6 +39,65 @@ TEST(LogRedaction, HidesSecretsInQueriesJsonAndRegisteredValues) {
         EXPECT_FALSE(out.contains(c.mustLose)) << out.toStdString();
         EXPECT_TRUE(out.contains(c.mustKeep)) << out.toStdString();
     }
+    logging::clearSecretsForTesting();
+}
+
+// Back ends log from their own threads while the UI thread registers new secrets: a line that
+// carries a secret registered before it was written never shows it.
+TEST(LogRedaction, LinesFromAnotherThreadNeverShowARegisteredSecret) {
+    logging::clearSecretsForTesting();
+    constexpr int kSecrets = 400;
+    QStringList values;
+    for (int i = 0; i < kSecrets; ++i)
+        values.push_back(QStringLiteral("secret-%1-k").arg(i, 4, 10, QLatin1Char('0')));
+    std::atomic<int> registered{0};
+    std::atomic<bool> started{false};
+    std::atomic<bool> leaked{false};
+    std::atomic<int> lines{0};
+    const auto check = [&](const QString& value) {
+        const QString out = logging::redact(QStringLiteral("call with ") + value + " ok");
+        if (out.contains(value))
+            leaked = true;
+        ++lines;
+    };
+    std::thread logger([&] {
+        started = true;
+        while (registered.load() < kSecrets) {
+            const int known = registered.load();
+            if (known > 0)
+                check(values[known - 1]);
+        }
+        for (const QString& value : values)
+            check(value);
+    });
+    while (!started.load())
+        std::this_thread::yield();
+    for (int i = 0; i < kSecrets; ++i) {
+        logging::addSecret(values[i]);
+        registered.store(i + 1);
+    }
+    logger.join();
+    EXPECT_FALSE(leaked.load());
+    EXPECT_GE(lines.load(), kSecrets);
+    logging::clearSecretsForTesting();
+}
+
+TEST(LogRedaction, ASessionsSecretsGoWithItUnlessKeptElsewhere) {
+    logging::clearSecretsForTesting();
+    const QString line = QStringLiteral("a room-pass-1 b account-key-1 c");
+    {
+        logging::SecretScope room;
+        room.add(QStringLiteral("room-pass-1"));
+        room.add(QStringLiteral("account-key-1"));
+        logging::addSecret(QStringLiteral("account-key-1"));
+        {
+            logging::SecretScope other;
+            other.add(QStringLiteral("room-pass-1"));
+        }
+        EXPECT_EQ(logging::redact(line), QStringLiteral("a *** b *** c"));
+    }
+    // The room's own secret is forgotten at its log-out; the account's stays for the run.
+    EXPECT_EQ(logging::redact(line), QStringLiteral("a room-pass-1 b *** c"));
     logging::clearSecretsForTesting();
 }
 

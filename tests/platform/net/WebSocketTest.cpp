@@ -1,9 +1,11 @@
 #include "platform/net/WebSocket.h"
 #include "fixtures/FakeRoomServer.h"
 #include "fixtures/FakeTime.h"
+#include "fixtures/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QUrl>
 
 using fixtures::waitUntil;
@@ -111,7 +113,16 @@ TEST(WebSocket, HandshakeAnswerValidation) {
         Client client;
         client.open(server.url());
         ASSERT_TRUE(waitUntil([&] { return client.opened + client.closed > 0; }));
-        fixtures::spin(20);
+        // Nothing more follows. Open: a text the server sends now comes after anything else the
+        // client would report. Refused: the server sees the connection end.
+        ASSERT_NE(server.last(), nullptr);
+        if (tc.opens) {
+            FakeRoomServer::sendText(*server.last(), "after");
+            ASSERT_TRUE(waitUntil([&] { return !client.texts.isEmpty(); }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return server.last()->gone; }));
+            QCoreApplication::processEvents();
+        }
         EXPECT_EQ(client.opened, tc.opens ? 1 : 0);
         EXPECT_EQ(client.closed, tc.opens ? 0 : 1);
         EXPECT_EQ(client.ws.isOpen(), tc.opens);
@@ -126,7 +137,7 @@ TEST(WebSocket, UnansweredHandshakeTimesOut) {
     client.open(server.url());
     ASSERT_TRUE(waitUntil([&] { return server.last() && !server.last()->head.isEmpty(); }));
     time.advance(9999);
-    fixtures::spin(10);
+    QCoreApplication::processEvents();
     EXPECT_EQ(client.closed, 0);
     time.advance(1);
     EXPECT_EQ(client.closed, 1);
@@ -277,11 +288,13 @@ TEST(WebSocket, ClientCloseReportsAtOnceAndWaitsForTheServer) {
         if (serverAnswers) {
             ASSERT_TRUE(waitUntil([&] { return p.conn->gone; }));
         } else {
-            fixtures::spin(30);
+            // The client holds the connection until its close wait ends.
             time.advance(4999);
-            fixtures::spin(30);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(p.client.ws.state(), WebSocket::State::Closing);
             EXPECT_FALSE(p.conn->gone);
             time.advance(1);
+            EXPECT_EQ(p.client.ws.state(), WebSocket::State::Closed);
             ASSERT_TRUE(waitUntil([&] { return p.conn->gone; }));
         }
         EXPECT_EQ(p.client.closed, 1);
@@ -292,21 +305,30 @@ TEST(WebSocket, ServerCloseIsAnsweredWith1000) {
     Pair p;
     p.server.answerClose = false;
     ASSERT_TRUE(p.connect());
+    LogCapture log;
     FakeRoomServer::sendClose(*p.conn, 1001);
     ASSERT_TRUE(waitUntil([&] { return p.client.closed == 1 && p.conn->gotClose; }));
     EXPECT_EQ(p.conn->closeCode, 1000);
     ASSERT_TRUE(waitUntil([&] { return p.conn->gone; }));
-    fixtures::spin(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(p.client.closed, 1);
+    // One line tells why: the server's code and ours.
+    EXPECT_EQ(log.lines().filter("(server's close code 1001, ours 1000)").size(), 1)
+        << log.all().toStdString();
 }
 
 TEST(WebSocket, CloseWhileConnectingIsSilentAndBadAddressesReportLater) {
     {
+        FakeTime time;
         FakeRoomServer server;
         Client client;
         client.open(server.url());
         client.ws.close();
-        fixtures::spin(50);
+        // Past every deadline of the connect, and the connection gone for the server if it
+        // got that far.
+        time.advance(ws::kConnectTimeoutMs + ws::kHandshakeTimeoutMs + ws::kCloseWaitMs);
+        ASSERT_TRUE(waitUntil([&] { return !server.last() || server.last()->gone; }));
+        QCoreApplication::processEvents();
         EXPECT_EQ(client.closed + client.opened, 0);
     }
     for (const char* url : {"http://127.0.0.1/", "ws://user@127.0.0.1/", "ws:///nohost"}) {

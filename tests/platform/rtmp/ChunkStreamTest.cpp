@@ -233,6 +233,85 @@ TEST(ChunkStream, FailsOnViolations) {
     }
 }
 
+QByteArray setChunkSize(uint32_t size) {
+    QByteArray m = hex("02"
+                       "000000"
+                       "000004"
+                       "01"
+                       "00000000");
+    rtmp::putU32(m, size);
+    return m;
+}
+
+// Sizes up to 0x7FFFFFFF are allowed, and any above 0xFFFFFF counts as 0xFFFFFF.
+TEST(ChunkStream, SetChunkSizeTakesEveryAllowedSize) {
+    const struct {
+        uint32_t sent;
+        uint32_t taken;
+    } cases[] = {{1, 1},
+                 {4096, 4096},
+                 {0xFFFFFF, 0xFFFFFF},
+                 {0x1000000, 0xFFFFFF},
+                 {0x7FFFFFFF, 0xFFFFFF},
+                 {0x80000200, 0x200}}; // the top bit is not part of the size
+    for (const auto& c : cases) {
+        Collect sink;
+        ChunkReader r(sink);
+        ASSERT_TRUE(r.feed(setChunkSize(c.sent))) << c.sent;
+        EXPECT_EQ(r.chunkSize(), c.taken) << c.sent;
+        // A message in one chunk of up to that size reads back whole.
+        const QByteArray body = pattern(static_cast<int>(std::min<uint32_t>(c.taken, 5000)), 3);
+        ChunkWriter w;
+        w.setChunkSize(c.taken);
+        QByteArray wire;
+        w.write(wire, 4, rtmp::kAudio, 1, 0, body);
+        ASSERT_TRUE(r.feed(wire)) << c.sent;
+        ASSERT_EQ(sink.got.size(), 2u);
+        EXPECT_EQ(sink.got[1].body, body);
+    }
+}
+
+// A fmt 0 chunk header of a video message on chunk stream csid (2..63) and message stream 1.
+QByteArray videoHead(uint32_t csid, uint32_t length) {
+    QByteArray head(1, char(csid));
+    head += hex("000000");
+    rtmp::putU24(head, length);
+    head += hex("09"
+                "01000000");
+    return head;
+}
+
+// Many chunk streams, each with a large message under way, fail the connection together once
+// they hold more than the bound, though each stays within its own.
+TEST(ChunkStream, UnfinishedMessagesOfAllChunkStreamsAreBoundTogether) {
+    Collect sink;
+    ChunkReader r(sink);
+    const uint32_t length = r.limits().maxMediaMessage;
+    // Each message's first chunk is all of it but its last byte.
+    ASSERT_TRUE(r.feed(setChunkSize(length - 1)));
+    const QByteArray body(static_cast<int>(length) - 1, 'v');
+    const uint32_t fit = r.limits().maxBufferedBytes / length;
+    for (uint32_t i = 0; i <= fit; ++i) {
+        const bool ok = r.feed(videoHead(3 + i, length) + body);
+        EXPECT_EQ(ok, i < fit) << "chunk stream " << i;
+    }
+    EXPECT_TRUE(r.failed());
+    EXPECT_LE(r.bufferedBytes(), r.limits().maxBufferedBytes);
+    EXPECT_TRUE(sink.got.size() == 1u) << "nothing was complete";
+
+    // The same messages finished one after the other: each large buffer goes with its message,
+    // so the bound never comes near.
+    Collect finished;
+    ChunkReader r2(finished);
+    ASSERT_TRUE(r2.feed(setChunkSize(length)));
+    const uint64_t idle = r2.bufferedBytes(); // the small control message's buffer
+    for (uint32_t i = 0; i <= fit; ++i) {
+        ASSERT_TRUE(r2.feed(videoHead(3 + i, length) + body + "v")) << "chunk stream " << i;
+        EXPECT_EQ(r2.bufferedBytes(), idle);
+    }
+    EXPECT_EQ(finished.got.size(), size_t(fit) + 2);
+}
+
 TEST(ChunkStream, ASinkCanStopTheReader) {
     struct Stop : RtmpMessageSink {
         int n = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTcpServer>
 
 #include <memory>
@@ -183,8 +184,10 @@ TEST(RtmpConnection, ReportsFailuresRejectionsAndCloses) {
             }
         }
         ASSERT_TRUE(Wait::waitFor([&] { return c.codes.codes.size() >= k.expected.size(); }));
-        // Nothing more follows the end.
-        Wait::waitFor([] { return false; }, 50);
+        // Nothing more follows the end: the server has seen the client go, and every report
+        // queued by then has run.
+        ASSERT_TRUE(Wait::waitFor([&] { return !c.server.hasClient(); }));
+        QCoreApplication::processEvents();
         EXPECT_EQ(c.codes.codes, k.expected);
         EXPECT_EQ(c.conn->state(), RtmpConnection::State::Closed);
     }
@@ -227,7 +230,7 @@ TEST(RtmpConnection, TimesOutASilentServer) {
     ASSERT_TRUE(c.conn->connect(c.server.url()));
     ASSERT_TRUE(Wait::waitFor([&] { return !c.server.commands("connect").empty(); }));
     time.advance(RtmpConnection::kConnectTimeoutMs - 1);
-    Wait::waitFor([] { return false; }, 20);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(c.codes.codes.isEmpty());
     time.advance(1);
     ASSERT_TRUE(Wait::waitFor([&] { return !c.codes.codes.isEmpty(); }));
@@ -251,15 +254,15 @@ TEST(RtmpConnection, AListenerMayDestroyTheConnectionInAReport) {
                 }
             });
         ASSERT_TRUE(conn->connect(server.url()));
-        ASSERT_TRUE(Wait::waitFor([&] { return server.commands("connect").size() == 1; }));
-        Wait::waitFor([] { return false; }, 50);
+        ASSERT_TRUE(Wait::waitFor([&] { return conn->isConnected(); }));
         // A status and more bytes in the same read: the rest must not touch the dead object.
         server.sendStatus(0, "X.Drop");
         server.sendStatus(0, "X.After");
         if (std::string(trigger) == "close")
             server.closeClient();
         ASSERT_TRUE(Wait::waitFor([&] { return destroyed; }));
-        Wait::waitFor([] { return false; }, 30);
+        // The rest of the read was dropped with the connection, whose socket the server sees go.
+        EXPECT_TRUE(Wait::waitFor([&] { return !server.hasClient(); }));
     }
 }
 

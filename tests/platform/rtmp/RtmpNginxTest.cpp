@@ -2,6 +2,7 @@
 // nginx are shown at the media manager's level (tests/media).
 #include "fixtures/FakeRtmpServer.h"
 #include "fixtures/NginxRtmp.h"
+#include "fixtures/RealPeers.h"
 
 #include "platform/rtmp/RtmpConnection.h"
 
@@ -14,8 +15,7 @@ using Wait = FakeRtmpServer;
 class RtmpNginx : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!NginxRtmp::available())
-            GTEST_SKIP() << "nginx with the RTMP module or ffmpeg is not installed";
+        REQUIRE_PEER(NginxRtmp::available(), "nginx with the RTMP module or ffmpeg");
         ASSERT_TRUE(nginx.start()) << nginx.log().toStdString();
     }
     NginxRtmp nginx;

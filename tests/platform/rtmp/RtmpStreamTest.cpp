@@ -12,10 +12,6 @@ namespace {
 
 using Wait = FakeRtmpServer;
 
-void idle(int ms = 30) {
-    Wait::waitFor([] { return false; }, ms);
-}
-
 struct Codes {
     QStringList codes;
     QObject owner;
@@ -53,6 +49,13 @@ struct Session {
     }
     bool playing() {
         return Wait::waitFor([&] { return streamCodes.codes.contains(netstatus::kPlayStart); });
+    }
+    // Returns once the client has read everything the server sent before: a status on the
+    // connection, sent after it, has been reported.
+    void sync() {
+        server.sendStatus(0, "X.Sync");
+        EXPECT_TRUE(Wait::waitFor([&] { return connCodes.codes.contains("X.Sync"); }));
+        connCodes.codes.removeAll("X.Sync");
     }
     void push(uint8_t type, uint32_t ts, const QByteArray& body) {
         server.sendMessage(type == rtmp::kAudio ? 4 : 6, type, stream->streamId(), ts, body);
@@ -123,7 +126,7 @@ TEST(RtmpStream, PlaysWithBufferLengthAndHandsMediaOnAtOnce) {
     EXPECT_EQ(del.amf[3], Amf0Value::number(1));
     // Nothing is handed on after close.
     s.push(rtmp::kAudio, 900, kNelly);
-    idle();
+    s.sync();
     EXPECT_EQ(s.sink.got.size(), 4u);
 }
 
@@ -135,7 +138,7 @@ TEST(RtmpStream, BuffersUntilFullThenPlaysOnTheMediaClock) {
     ASSERT_TRUE(s.playing());
     for (uint32_t ts = 1000; ts <= 1200; ts += 100)
         s.push(rtmp::kVideo, ts, kInterFrame);
-    idle(50);
+    s.sync();
     EXPECT_TRUE(s.sink.got.empty());
     EXPECT_FALSE(s.streamCodes.codes.contains(netstatus::kBufferFull));
     EXPECT_NEAR(s.stream->bufferLength(), 0.2, 1e-9);
@@ -210,6 +213,35 @@ TEST(RtmpStream, PublishesTagsAndMetaData) {
     EXPECT_EQ(audio->timestamp, 23u);
     EXPECT_EQ(audio->streamId, 1u);
     EXPECT_EQ(s.lastOfType(rtmp::kVideo)->payload, kInterFrame);
+}
+
+// A refused publish stops the media at once; a warning or another stream's code does not.
+TEST(RtmpStream, ARefusedPublishSendsNoMoreMedia) {
+    Session s;
+    s.stream->publish("102");
+    ASSERT_TRUE(
+        Wait::waitFor([&] { return s.streamCodes.codes.contains("NetStream.Publish.Start"); }));
+    s.server.sendStatus(1, "NetStream.Publish.Idle", "warning");
+    s.server.sendStatus(1, "NetStream.Play.Failed", "error");
+    ASSERT_TRUE(Wait::waitFor([&] { return s.streamCodes.codes.size() == 3; }));
+    EXPECT_TRUE(s.stream->isPublishing());
+    EXPECT_TRUE(s.stream->sendVideo(0, kKeyFrame));
+
+    s.server.sendStatus(1, "NetStream.Publish.BadName", "error");
+    ASSERT_TRUE(Wait::waitFor([&] { return s.streamCodes.codes.size() == 4; }));
+    EXPECT_EQ(s.streamCodes.codes.back(), "NetStream.Publish.BadName") << "still reported";
+    EXPECT_FALSE(s.stream->isPublishing());
+    EXPECT_FALSE(s.stream->sendVideo(100, kKeyFrame));
+    EXPECT_FALSE(s.stream->sendAudio(110, kNelly));
+    s.stream->sendMetaData(Amf0Value::ecmaArray({{"width", Amf0Value::number(320)}}));
+    // Whatever went out before a marker call has arrived once the marker has.
+    s.conn->call("marker", {});
+    ASSERT_TRUE(Wait::waitFor([&] { return !s.server.commands("marker").empty(); }));
+    ASSERT_NE(s.lastOfType(rtmp::kVideo), nullptr);
+    EXPECT_EQ(s.lastOfType(rtmp::kVideo)->timestamp, 0u) << "only the frame sent before";
+    EXPECT_EQ(s.lastOfType(rtmp::kAudio), nullptr);
+    EXPECT_EQ(s.lastOfType(rtmp::kDataAmf0), nullptr);
+    EXPECT_TRUE(s.conn->isConnected());
 }
 
 // Above the backlog limit video waits for a key frame that finds the backlog drained; a

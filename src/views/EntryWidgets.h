@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+class QTimer;
+
+// The gender switch of the guest form: checked (on) is male, "男"; unchecked is female, "女".
+class GenderSwitch : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit GenderSwitch(QWidget* parent = nullptr);
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Turning dots while something is under way; it only runs while it is visible.
+class BusyIndicator : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusyIndicator(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QTimer* m_timer;
+    int m_step = 0;
+};
+
+// A microphone with sound waves: the picture of an entry under way or of its outcome.
+class EntryPicture : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mood { Connecting, Failed, Password };
+    explicit EntryPicture(Mood mood, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Mood m_mood;
+};
