@@ -37,6 +37,10 @@ void lmRegView::activate() {
         return;
     m_activated = true;
     m_webView = WebViewHost::make();
+    if (!m_webView) {
+        qWarning("registration page: this build has no web view");
+        return;
+    }
     m_webView->create(this, pageRect());
     // The page's own notifications need no answer; the busy ring shows until the first load ends.
     connect(m_webView.get(), &WebViewHost::loadFinished, m_busy, &QWidget::hide);

@@ -1,11 +1,13 @@
 // The help tour: page physics, dots, the end button of the first start, the back button of a
 // tour opened from the hall.
 #include "ScreenRig.h"
+#include "component/CustomImageButton.h"
 #include "fixtures/FakeNativeService.h"
 #include "fixtures/FakeTime.h"
 #include "fixtures/Screenshot.h"
 #include "native/ServiceExtension.h"
 #include "platform/ui/KeyRouter.h"
+#include "views/lmHallView.h"
 #include "views/lmNewHelpView.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +249,22 @@ TEST_F(HelpViewTest, TheBackButtonEndsATourFromTheHallOnce) {
     flushDeletes();
     EXPECT_EQ(hallsOpened, 1);
     EXPECT_TRUE(rig->onlyHall());
+}
+
+TEST_F(HelpViewTest, TheHallsHelpButtonOpensTheTourWithABackButtonThatReturns) {
+    rig = std::make_unique<ScreenRig>(QSize(980, 640), true);
+    auto* hall = rig->open<lmHallView>(ScreenId::Hall, true);
+    ASSERT_TRUE(hall);
+    QTest::mouseClick(hall->btHelp(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* v = rig->active<lmNewHelpView>();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->pageCount(), 5);
+    ASSERT_TRUE(v->backbtnGroup());
+    QTest::mouseClick(v->backbtnGroup(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig->active<lmHallView>());
+    EXPECT_EQ(rig->nav->length(), 1);
 }
 
 TEST_F(HelpViewTest, Screenshots) {

@@ -16,6 +16,7 @@
 #include "utils/AccountApi.h"
 #include "utils/AccountFields.h"
 #include "utils/WebApiRequest.h"
+#include "views/lmHallView.h"
 #include "views/lmLoginView.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,30 @@ TEST_F(LoginViewTest, BackDuringTheSignOnReturnsToTheHallAndTheLateAnswerChanges
         rig->nav->popAll();
         flushDeletes();
     }
+}
+
+TEST_F(LoginViewTest, TheHallsLogInButtonLeadsHereAndTheHallComesBackWithTheMember) {
+    rig = std::make_unique<ScreenRig>(QSize(980, 640), true);
+    server.route(kSignOnPath, FakeHttpServer::Reply::json(kSuccess));
+    auto* hall = rig->open<lmHallView>(ScreenId::Hall, true);
+    ASSERT_TRUE(hall);
+    ASSERT_EQ(hall->btLogin()->text(), "登录");
+    QTest::mouseClick(hall->btLogin(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* v = rig->active<lmLoginView>();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(rig->nav->length(), 1);
+    EXPECT_FALSE(v->data().isValid());
+    type(v, QStringLiteral("member"), QStringLiteral("secret"));
+    testing_support::saveScreenshot(rig->nav, QStringLiteral("login_road_1_form"));
+    QTest::mousePress(v->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(server.waitFor([&] { return rig->active<lmHallView>() != nullptr; }));
+    QCoreApplication::processEvents();
+    hall = rig->active<lmHallView>();
+    EXPECT_EQ(rig->nav->length(), 1);
+    EXPECT_EQ(hall->userName(), "会员");
+    EXPECT_EQ(hall->btLogin()->text(), "注销");
+    testing_support::saveScreenshot(rig->nav, QStringLiteral("login_road_2_hall"));
 }
 
 TEST_F(LoginViewTest, ScreenshotsAtBothSizes) {

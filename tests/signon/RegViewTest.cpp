@@ -11,6 +11,7 @@
 #include "platform/ui/KeyRouter.h"
 #include "platform/ui/WebViewHost.h"
 #include "ui/ScreenTitleBar.h"
+#include "views/lmHallView.h"
 #include "views/lmRegView.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,24 @@ TEST_F(WebScreenTest, BackDisposesOfThePageAndReturnsToTheHall) {
         EXPECT_EQ(fakes->disposed, 1);
         rig.reset();
     }
+}
+
+TEST_F(WebScreenTest, TheHallsRegisterButtonLeadsHereAndBackLeadsToTheHall) {
+    const auto fakes = FakeWebView::install();
+    rig = std::make_unique<ScreenRig>(QSize(980, 640), true);
+    auto* hall = rig->open<lmHallView>(ScreenId::Hall, true);
+    ASSERT_TRUE(hall);
+    QTest::mouseClick(hall->btReg(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* v = rig->active<lmRegView>();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(rig->nav->length(), 1);
+    EXPECT_EQ(fakes->created, 1);
+    QTest::mouseClick(v->actionBar()->backButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig->active<lmHallView>());
+    EXPECT_EQ(rig->nav->length(), 1);
+    EXPECT_EQ(fakes->disposed, 1);
 }
 
 } // namespace

@@ -38,14 +38,16 @@ inline void flushDeletes() {
 // A stage of a given size with the navigator on it and the app's screens registered.
 class ScreenRig {
 public:
-    explicit ScreenRig(QSize size = {980, 640}) {
+    // realHall: the app's own hall; otherwise a stand-in that sends no requests.
+    explicit ScreenRig(QSize size = {980, 640}, bool realHall = false) {
         ViewNavigator::setDefaultTransitionMs(0);
         stage::setSize(size);
         window.resize(size);
         nav = new ViewNavigator(&window);
         nav->setGeometry(window.rect());
         screens::registerAll();
-        ViewNavigator::registerScreen(ScreenId::Hall, [] { return new HallStandIn; });
+        if (!realHall)
+            ViewNavigator::registerScreen(ScreenId::Hall, [] { return new HallStandIn; });
         window.show();
     }
     ~ScreenRig() {
@@ -55,6 +57,11 @@ public:
     }
     ScreenRig(const ScreenRig&) = delete;
     ScreenRig& operator=(const ScreenRig&) = delete;
+
+    template <class T>
+    [[nodiscard]] T* active() const {
+        return dynamic_cast<T*>(nav->activeView());
+    }
 
     template <class T>
     T* open(ScreenId id, const QVariant& data = {}, const QVariant& context = {}) {

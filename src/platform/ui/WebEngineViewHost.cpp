@@ -36,6 +36,12 @@ protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 };
 
+// Every program that links this file gets the real view.
+[[maybe_unused]] const bool kRegistered = [] {
+    WebViewHost::setDefaultFactory([] { return std::make_unique<WebEngineViewHost>(); });
+    return true;
+}();
+
 } // namespace
 
 WebEngineViewHost::WebEngineViewHost() = default;

@@ -11,8 +11,10 @@ class QWebEngineView;
 // JavaScript unable to open windows or reach the clipboard, no plug-ins, downloads cancelled,
 // permission requests denied, certificate errors refused (the engine's default) and main-frame
 // navigation limited to http and https. No QWebChannel is ever attached.
+//
+// Linking its code registers it as WebViewHost's default view. It declares no signals or slots
+// of its own, so it needs no meta-object of its own either.
 class WebEngineViewHost final : public WebViewHost {
-    Q_OBJECT
 public:
     WebEngineViewHost();
     ~WebEngineViewHost() override;

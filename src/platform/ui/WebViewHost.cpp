@@ -1,9 +1,11 @@
 #include "platform/ui/WebViewHost.h"
 
-#include "platform/ui/WebEngineViewHost.h"
-
 namespace {
 WebViewHost::Factory& testFactory() {
+    static WebViewHost::Factory factory;
+    return factory;
+}
+WebViewHost::Factory& defaultFactory() {
     static WebViewHost::Factory factory;
     return factory;
 }
@@ -12,7 +14,13 @@ WebViewHost::Factory& testFactory() {
 std::unique_ptr<WebViewHost> WebViewHost::make() {
     if (testFactory())
         return testFactory()();
-    return std::make_unique<WebEngineViewHost>();
+    if (defaultFactory())
+        return defaultFactory()();
+    return nullptr;
+}
+
+void WebViewHost::setDefaultFactory(Factory factory) {
+    defaultFactory() = std::move(factory);
 }
 
 void WebViewHost::setFactoryForTesting(Factory factory) {

@@ -13,9 +13,10 @@ class QWidget;
 // its place. The page is shown as a child of the screen over a given rectangle; it talks to the
 // app through nothing but the two notifications below (no script bridge).
 //
-// The real view (WebEngineViewHost) keeps navigation inside itself: main-frame navigations go
-// only to http and https addresses, new windows, downloads and permission requests are refused,
-// and the page's cookies and cache live only as long as the view.
+// The real view (WebEngineViewHost, linked only into programs that use the web engine) keeps
+// navigation inside itself: main-frame navigations go only to http and https addresses, new
+// windows, downloads and permission requests are refused, and the page's cookies and cache live
+// only as long as the view.
 class WebViewHost : public QObject {
     Q_OBJECT
 public:
@@ -32,9 +33,12 @@ public:
     // The view's widget while it exists, else null.
     [[nodiscard]] virtual QWidget* widget() const = 0;
 
-    // A new view: WebEngineViewHost unless a test installed another factory.
+    // A new view from the test factory if one is installed, else from the default factory;
+    // null when neither is (a program built without the web engine).
     [[nodiscard]] static std::unique_ptr<WebViewHost> make();
-    // nullptr restores the real view.
+    // The real view registers itself here when its code is linked in (lorimo_webview).
+    static void setDefaultFactory(Factory factory);
+    // nullptr goes back to the default factory.
     static void setFactoryForTesting(Factory factory);
 
     // Whether a main-frame navigation to url may proceed: http and https only.
