@@ -1,13 +1,18 @@
 #pragma once
 
+#include "chat/ktv_Chat.h"
+#include "chat/model/SiteListInfo.h"
 #include "fixtures/FakeHttpServer.h"
 #include "fixtures/FakeNativeService.h"
+#include "model/RoomCase.h"
 #include "native/NativeContext.h"
 #include "native/ServiceExtension.h"
 #include "platform/core/Hosts.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewNavigator.h"
+#include "ui/HallDirectory.h"
+#include "utils/HallContext.h"
 #include "views/Screens.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +44,8 @@ inline void flushDeletes() {
 class ScreenRig {
 public:
     // realHall: the app's own hall; otherwise a stand-in that sends no requests.
-    explicit ScreenRig(QSize size = {980, 640}, bool realHall = false) {
+    explicit ScreenRig(QSize size = {980, 640}, bool realHall = false)
+        : m_realHall(realHall) {
         ViewNavigator::setDefaultTransitionMs(0);
         stage::setSize(size);
         window.resize(size);
@@ -53,6 +59,14 @@ public:
     ~ScreenRig() {
         nav->popAll();
         flushDeletes();
+        if (m_realHall) {
+            // The hall's directory requests and records go with it.
+            HallDirectory::instance().resetForTesting();
+            HallContext::dispose();
+            ktv_Chat::getInstance().siteList().removeAll();
+            ktv_Chat::getInstance().castList().removeAll();
+            flushDeletes();
+        }
         stage::setSize({980, 640});
     }
     ScreenRig(const ScreenRig&) = delete;
@@ -79,6 +93,9 @@ public:
 
     QWidget window;
     ViewNavigator* nav = nullptr;
+
+private:
+    bool m_realHall;
 };
 
 // The native service answered by a fake while this lives.
