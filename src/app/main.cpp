@@ -1,22 +1,15 @@
-#include "BuildConfig.h"
 #include "Lorimo.h"
-#include "platform/core/Log.h"
-#include "platform/core/Memory.h"
-#include "platform/store/StoredUser.h"
-#include "views/Screens.h"
+#include "platform/sensors/SensorsAccelerometer.h"
+#include "utils/AppStart.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    memory::tuneAllocator();
-    logging::install();
+    appstart::beforeApplication();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lorimo"));
-    QApplication::setApplicationVersion(QString::fromLatin1(buildconfig::kVersion));
-
-    // The stored user's secrets, before any screen or the native context exists.
-    StoredUser::startUp();
-    screens::registerAll();
+    appstart::afterApplication();
+    // The device's accelerometer, for the dice's shake; only the app links the sensors.
+    accelerometer::setFactory(&SensorsAccelerometer::open);
     // The landscape design size; every screen scales from it.
     Lorimo lorimo(QSize(980, 640));
     lorimo.show();

@@ -21,6 +21,9 @@ ExitPanel::ExitPanel(QWidget* parent)
         panelstyle::makeButton(QStringLiteral("确定"), panelstyle::Button::Primary, h, this);
     m_cancel =
         panelstyle::makeButton(QStringLiteral("取消"), panelstyle::Button::Secondary, h, this);
+    // The names the test driver finds them by.
+    m_confirm->setObjectName(QStringLiteral("confirmButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     row->addWidget(m_confirm, 1);
     row->addWidget(m_cancel, 1);
     content()->addLayout(row);

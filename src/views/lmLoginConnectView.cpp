@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -44,6 +45,17 @@ lmLoginConnectView::~lmLoginConnectView() = default;
 void lmLoginConnectView::addedToStage() {
     m_scale = stage::scale();
     build();
+    // The names the test driver finds the controls by: the members' own.
+    for (const auto& [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {userName, "userName"},
+             {sexSwitch, "sexSwitch"},
+             {changeNameButton, "changeNameButton"},
+             {enterButton, "enterButton"},
+             {retryButton, "retryButton"},
+             {passText, "passText"},
+             {passEnterButton, "passEnterButton"},
+             {backButton, "backButton"}})
+        widget->setObjectName(QLatin1String(name));
     m_controller = new RoomEntryController(data().toUInt(), this);
     m_roomLabel->setText(QStringLiteral("房间 %1").arg(m_controller->roomID()));
     connect(m_controller, &RoomEntryController::stateChanged, this, &lmLoginConnectView::showState);

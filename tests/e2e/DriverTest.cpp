@@ -1,0 +1,50 @@
+#include "standin/driver/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// The driver against a small window: found by name or class, waited for while hidden, tapped,
+// typed into; hidden and disabled widgets are not tapped.
+TEST(Driver, FindsWaitsTapsAndTypesByName) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* enter = new QPushButton(QStringLiteral("进入"), &window);
+    enter->setObjectName(QStringLiteral("enterButton"));
+    auto* nick = new QLineEdit(QStringLiteral("游客男123"), &window);
+    nick->setObjectName(QStringLiteral("nickInput"));
+    auto* off = new QPushButton(QStringLiteral("off"), &window);
+    off->setObjectName(QStringLiteral("offButton"));
+    off->setEnabled(false);
+    layout->addWidget(enter);
+    layout->addWidget(nick);
+    layout->addWidget(off);
+    enter->hide();
+    window.resize(300, 200);
+    window.show();
+
+    int taps = 0;
+    QObject::connect(enter, &QPushButton::clicked, [&] { ++taps; });
+    const driver::Driver d;
+    EXPECT_EQ(d.find(QStringLiteral("enterButton")), nullptr);
+    EXPECT_FALSE(d.tap(QStringLiteral("enterButton"), 0, 50));
+    QTimer::singleShot(100, enter, [enter] { enter->show(); });
+    EXPECT_TRUE(d.tap(QStringLiteral("enterButton")));
+    EXPECT_EQ(taps, 1);
+
+    EXPECT_EQ(d.findAll(QStringLiteral("QPushButton")).size(), 2);
+    EXPECT_EQ(d.find(QStringLiteral("QPushButton"), 1), off);
+    EXPECT_FALSE(d.tap(QStringLiteral("offButton"), 0, 50));
+
+    EXPECT_TRUE(d.type(QStringLiteral("nickInput"), QStringLiteral("小猫")));
+    EXPECT_EQ(nick->text(), QStringLiteral("小猫"));
+    EXPECT_TRUE(d.visibleNames().contains(QStringLiteral("nickInput")));
+}
+
+} // namespace

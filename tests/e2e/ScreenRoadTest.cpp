@@ -1,0 +1,191 @@
+// The road through the screens against a whole stand-in: the room entry as a new guest, the room
+// screen with its three mic tiles playing, and back out through the exit question. The driver
+// taps by object name. The hall is a stand-in screen here.
+#include "TestStandin.h"
+#include "chat/ktv_Chat.h"
+#include "chat/model/MyInfo.h"
+#include "fixtures/FakeNativeService.h"
+#include "fixtures/FakeRoomServer.h"
+#include "fixtures/NginxRtmp.h"
+#include "fixtures/Screenshot.h"
+#include "native/ServiceExtension.h"
+#include "platform/core/Hosts.h"
+#include "platform/store/LocalStore.h"
+#include "platform/store/MemorySecretStore.h"
+#include "platform/store/SecretStore.h"
+#include "platform/store/StoredUser.h"
+#include "platform/ui/KeyRouter.h"
+#include "platform/ui/PopUpManager.h"
+#include "platform/ui/Stage.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewNavigator.h"
+#include "standin/Standin.h"
+#include "standin/driver/Driver.h"
+#include "utils/FileHelper.h"
+#include "views/RoomEntryController.h"
+#include "views/Screens.h"
+#include "views/lmLoginConnectView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+
+namespace {
+
+class StubHall final : public View {};
+
+class ScreenRoad : public ::testing::Test {
+protected:
+    ScreenRoad() {
+        ViewNavigator::setDefaultTransitionMs(0);
+        LocalStore::setDirectoryForTesting(dir.path());
+        FileHelper::setUserDirectory(dir.path());
+        SecretStore::install(std::make_unique<MemorySecretStore>());
+        ServiceExtension::setContextFactory([] { return std::make_unique<FakeNativeContext>(); });
+        (void)ServiceExtension::getInstance();
+        chat().myInfo()._Uin = 0;
+        chat().myInfo()._SessionKey = QString();
+        chat().myInfo()._bVisitor = true;
+        screens::registerAll();
+        ViewNavigator::registerScreen(ScreenId::Hall, [] { return new StubHall; });
+    }
+    ~ScreenRoad() override {
+        if (nav)
+            nav->popAll();
+        chat().logout();
+        PopUpManager::setStage(nullptr);
+        stageWidget.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ServiceExtension::resetForTesting();
+        hosts::resetForTesting();
+        FileHelper::setUserDirectory({});
+        LocalStore::setDirectoryForTesting({});
+    }
+    static ktv_Chat& chat() { return ktv_Chat::getInstance(); }
+
+    bool start(const char* address, bool media = true) {
+        if (!startTestStandin(backend, address, media))
+            return false;
+        openStage({980, 640});
+        return true;
+    }
+    // A new stage of that size with the hall on it.
+    void openStage(QSize size) {
+        if (nav)
+            nav->popAll();
+        PopUpManager::setStage(nullptr);
+        stageWidget.reset();
+        stage::setSize(size);
+        stageWidget = std::make_unique<QWidget>();
+        stageWidget->resize(size);
+        nav = new ViewNavigator(stageWidget.get());
+        nav->setGeometry(stageWidget->rect());
+        PopUpManager::setStage(stageWidget.get());
+        stageWidget->show();
+    }
+    [[nodiscard]] lmLoginConnectView* entry(quint32 room) {
+        return qobject_cast<lmLoginConnectView*>(
+            nav->pushView(ScreenId::RoomEntry, QVariant::fromValue<quint32>(room)));
+    }
+    [[nodiscard]] bool inState(lmLoginConnectView* view, RoomEntryController::State state) {
+        return d.waitUntil([&] { return view && view->controller()->state() == state; });
+    }
+    // Back from the room asks first; confirming leaves for the hall.
+    bool leaveRoom() {
+        return d.waitUntil([&] { return active() == ScreenId::Room; }) &&
+               KeyRouter::instance().dispatchBack() && d.tap(QStringLiteral("confirmButton")) &&
+               d.waitUntil([&] { return active() == ScreenId::Hall; });
+    }
+    [[nodiscard]] ScreenId active() const {
+        return nav->activeView() ? nav->activeView()->screenId() : ScreenId::Help;
+    }
+    void shot(const QString& name) {
+        QCoreApplication::processEvents();
+        testing_support::saveScreenshot(stageWidget.get(), name);
+    }
+
+    QTemporaryDir dir;
+    standin::Standin backend;
+    std::unique_ptr<QWidget> stageWidget;
+    ViewNavigator* nav = nullptr;
+    driver::Driver d;
+};
+
+TEST_F(ScreenRoad, AGuestEntersTheRoomSeesThreeMicsPlayingAndLeaves) {
+    if (!NginxRtmp::available())
+        GTEST_SKIP() << "nginx with the RTMP module or ffmpeg is missing";
+    ASSERT_TRUE(start("127.0.0.13")) << backend.error().toStdString();
+    ASSERT_TRUE(entry(100001));
+
+    // The guest form with the proposed nick.
+    auto* nick = qobject_cast<QLineEdit*>(d.waitFor(QStringLiteral("userName")));
+    ASSERT_TRUE(nick);
+    ASSERT_TRUE(d.waitUntil([&] { return !nick->text().isEmpty(); }));
+    EXPECT_TRUE(nick->text().startsWith(QStringLiteral("游客男")));
+    shot(QStringLiteral("entry_road_01_guest"));
+
+    ASSERT_TRUE(d.tap(QStringLiteral("enterButton")));
+    ASSERT_TRUE(d.waitUntil([&] { return active() == ScreenId::Room; }))
+        << d.visibleNames().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(chat().myInfo()._bTourists.get());
+
+    // Three tiles, each showing decoded frames.
+    ASSERT_TRUE(d.waitForPaintedVideo(3, 20000))
+        << d.visibleNames().join(QLatin1Char(' ')).toStdString();
+    shot(QStringLiteral("room_road_02_tiles_playing"));
+
+    ASSERT_TRUE(leaveRoom());
+    EXPECT_TRUE(d.waitUntil([&] { return backend.rooms().closeCommands() == 1; }));
+    EXPECT_EQ(backend.rooms().visits(), 0);
+
+    // The guest is stored now and goes straight in; the room at the small size.
+    openStage({800, 480});
+    ASSERT_TRUE(entry(100002));
+    ASSERT_TRUE(d.waitUntil([&] { return active() == ScreenId::Room; }));
+    ASSERT_TRUE(d.waitForPaintedVideo(3, 20000));
+    shot(QStringLiteral("room_road_03_tiles_playing_800x480"));
+    ASSERT_TRUE(leaveRoom());
+}
+
+// A member stored by an earlier run: the stale key is renewed on the way in. Then a room with a
+// password, and a room whose chat server never answers, left with Back.
+TEST_F(ScreenRoad, AStoredMemberARoomPasswordAndBackFromARoomNobodyServes) {
+    ASSERT_TRUE(start("127.0.0.14", false)) << backend.error().toStdString();
+    StoredUser member;
+    member.uin = standin::Accounts::kMemberUin;
+    member.nick = standin::Accounts::kMemberNick;
+    member.MD5pass = standin::Accounts::digestOf(standin::Accounts::kMemberPassword);
+    member.PassPort = standin::Accounts::kMemberPassport;
+    member.SessionKey = QStringLiteral("sk-of-an-earlier-run");
+    member.isGuest = false;
+    ASSERT_TRUE(StoredUser::write(member));
+    // As the hall takes them from the stored record.
+    chat().myInfo()._PassPort = member.PassPort;
+    chat().myInfo()._bVisitor = false;
+
+    ASSERT_TRUE(entry(100002));
+    ASSERT_TRUE(leaveRoom());
+    EXPECT_FALSE(chat().myInfo()._bTourists.get());
+    EXPECT_EQ(chat().myInfo()._SessionKey.get(), QStringLiteral("sk-1"));
+
+    QPointer<lmLoginConnectView> view = entry(standin::Directory::kPasswordRoom);
+    ASSERT_TRUE(inState(view, RoomEntryController::State::loginPass));
+    shot(QStringLiteral("entry_road_03_password"));
+    ASSERT_TRUE(d.type(QStringLiteral("passText"), standin::Directory::kRoomPassword));
+    ASSERT_TRUE(d.tap(QStringLiteral("passEnterButton")));
+    ASSERT_TRUE(leaveRoom());
+
+    view = entry(standin::Directory::kNoChatServerRoom);
+    ASSERT_TRUE(inState(view, RoomEntryController::State::userLogin));
+    fixtures::spin(1500); // past the dispatch giving up: still waiting, nothing opened
+    EXPECT_EQ(active(), ScreenId::RoomEntry);
+    shot(QStringLiteral("entry_road_04_connecting"));
+    ASSERT_TRUE(d.tap(QStringLiteral("backButton")));
+    ASSERT_TRUE(d.waitUntil([&] { return active() == ScreenId::Hall; }));
+    EXPECT_EQ(backend.rooms().visits(), 0);
+}
+
+} // namespace

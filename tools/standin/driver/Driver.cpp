@@ -1,0 +1,111 @@
+#include "standin/driver/Driver.h"
+
+#include "fixtures/FakeRoomServer.h"
+#include "platform/av/VideoSurface.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+namespace driver {
+namespace {
+
+bool matches(const QWidget* w, const QString& name) {
+    return w->objectName() == name || QLatin1String(w->metaObject()->className()) == name;
+}
+
+void collect(QWidget* w, const QString& name, QList<QWidget*>& out) {
+    if (!w->isVisible())
+        return;
+    if (matches(w, name))
+        out.push_back(w);
+    for (QObject* child : w->children())
+        if (child->isWidgetType())
+            collect(static_cast<QWidget*>(child), name, out);
+}
+
+void names(QWidget* w, QStringList& out) {
+    if (!w->isVisible())
+        return;
+    if (!w->objectName().isEmpty())
+        out << w->objectName();
+    for (QObject* child : w->children())
+        if (child->isWidgetType())
+            names(static_cast<QWidget*>(child), out);
+}
+
+} // namespace
+
+QList<QWidget*> Driver::findAll(const QString& name) const {
+    QList<QWidget*> out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        collect(top, name, out);
+    return out;
+}
+
+QWidget* Driver::find(const QString& name, int index) const {
+    const QList<QWidget*> all = findAll(name);
+    return index >= 0 && index < all.size() ? all[index] : nullptr;
+}
+
+bool Driver::waitUntil(const std::function<bool()>& pred, int ms) const {
+    return fixtures::waitUntil(pred, ms);
+}
+
+QWidget* Driver::waitFor(const QString& name, int index, int ms) const {
+    QWidget* found = nullptr;
+    waitUntil([&] { return (found = find(name, index)) != nullptr; }, ms);
+    return found;
+}
+
+bool Driver::tap(const QString& name, int index, int ms) const {
+    QWidget* w = waitFor(name, index, ms);
+    if (!w || !w->isEnabled())
+        return false;
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    return true;
+}
+
+bool Driver::type(const QString& name, const QString& text, int ms) const {
+    QWidget* w = waitFor(name, 0, ms);
+    if (!w)
+        return false;
+    w->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    // Key by key with the text on each event: QTest's own typing knows only ASCII keys.
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    return true;
+}
+
+bool Driver::waitForPaintedVideo(int n, int ms) const {
+    return waitUntil(
+        [&] {
+            const QList<QWidget*> surfaces = findAll(QStringLiteral("VideoSurface"));
+            int painted = 0;
+            for (QWidget* w : surfaces) {
+                if (static_cast<VideoSurface*>(w)->paintedSerial() > 0)
+                    ++painted;
+                else
+                    w->update();
+            }
+            return surfaces.size() >= n && painted == surfaces.size();
+        },
+        ms);
+}
+
+QStringList Driver::visibleNames() const {
+    QStringList out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        names(top, out);
+    return out;
+}
+
+} // namespace driver
