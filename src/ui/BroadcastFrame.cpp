@@ -4,13 +4,12 @@
 #include "chat/ktv_ChatEvent.h"
 #include "component/ChatLineDocument.h"
 #include "component/ChatList.h"
-#include "utils/BenchParam.h"
+#include "utils/ScreenScale.h"
 #include "utils/ChatMsgConvertUtil.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
@@ -20,7 +19,7 @@ namespace {
 
 QPixmap drawIcon(const QString& path, int side) {
     QSvgRenderer svg(path);
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPixmap pm(QSize(side, side) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
@@ -29,12 +28,6 @@ QPixmap drawIcon(const QString& path, int side) {
     return pm;
 }
 
-double screenScale() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->size() : QSize(980, 640);
-    return BenchParam::getUIScale(std::max(size.width(), size.height()),
-                                  std::min(size.width(), size.height()));
-}
 
 int scaled(int design, double scale) {
     return std::max(1, static_cast<int>(design * scale));
@@ -67,33 +60,13 @@ ChatParagraph BroadcastItem::paragraphOf(const std::vector<ChatMessage>& message
     ChatParagraph out;
     int budget = chatmessage::kMaxChars;
     int count = 0;
-    auto spanOf = [&](const ChatSegment& s, const QString& text) {
-        ChatSpan span;
-        span.text = text;
-        span.family = s.fontName.value_or(QString());
-        span.pixelSize = ChatMsgConvertUtil::fontPixels(s.fontSize, scale);
-        span.color = ChatMsgConvertUtil::parseColor(s.color);
-        return span;
-    };
     for (const ChatMessage& message : messages) {
         for (const ChatSegment& s : message) {
             if (++count > chatmessage::kMaxSegments)
                 return out;
-            if (s.type == QLatin1String("text")) {
-                const QString t = s.text.value_or(QString()).left(budget);
-                if (t.isEmpty())
-                    continue;
-                budget -= int(t.size());
-                ChatSpan span = spanOf(s, t);
-                span.bold = s.bold.value_or(false);
-                span.italic = s.italic.value_or(false);
-                span.underline = s.underline.value_or(false);
-                out.items.emplace_back(std::move(span));
-            } else if (s.type == QLatin1String("linkState")) {
-                const QString t = s.text.value_or(QString()).left(budget);
-                budget -= int(t.size());
-                out.items.emplace_back(ChatLink{s.target, spanOf(s, t)});
-            } else if (s.type == QLatin1String("image")) {
+            if (ChatMsgConvertUtil::addText(out, s, budget, scale))
+                continue;
+            if (s.type == QLatin1String("image")) {
                 ChatPicture p;
                 if (const QString* a = s.imageAddress(); a && !a->isEmpty())
                     p.source = *a;
@@ -198,7 +171,7 @@ void BroadcastItem::paintEvent(QPaintEvent*) {
 BroadcastFrame::BroadcastFrame(QWidget* parent, ktv_Chat* chat, double scaleUI)
     : QWidget(parent)
     , _chatInstance(chat ? chat : &ktv_Chat::getInstance())
-    , _scaleUI(scaleUI > 0 ? scaleUI : screenScale())
+    , _scaleUI(scaleUI > 0 ? scaleUI : screenscale::current())
     , m_titleIcon(new QLabel(this))
     , m_caption(new QLabel(QStringLiteral("小喇叭"), this))
     , m_scroller(new QScrollArea(this))

@@ -12,12 +12,10 @@
 #include "native/ServiceExtension.h"
 #include "platform/core/Time.h"
 #include "ui/SendChatLayout.h"
-#include "utils/BenchParam.h"
+#include "utils/ScreenScale.h"
 #include "utils/ChatMsgConvertUtil.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QSvgRenderer>
 
 #include <limits>
@@ -33,12 +31,6 @@ std::shared_ptr<const QImage> drawDie() {
     return image;
 }
 
-double screenScale() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->size() : QSize(980, 640);
-    return BenchParam::getUIScale(std::max(size.width(), size.height()),
-                                  std::min(size.width(), size.height()));
-}
 
 // The "msg" record of {"cmd": cmd, "msg": {...}}.
 const Json* nested(const Json& record, std::string_view cmd) {
@@ -53,7 +45,7 @@ const Json* nested(const Json& record, std::string_view cmd) {
 ChatFrame::ChatFrame(QWidget* parent, ktv_Chat* chat, double scaleUI)
     : QWidget(parent)
     , m_chat(chat ? chat : &ktv_Chat::getInstance())
-    , m_scale(scaleUI > 0 ? scaleUI : screenScale())
+    , m_scale(scaleUI > 0 ? scaleUI : screenscale::current())
     , m_dice(drawDie()) {
     TRcvChatText = new ChatList(this);
     sendChatLayout = new SendChatLayout(this);

@@ -65,11 +65,11 @@ ChatMsgConvertUtil::GifFactory& gifFactory() {
     return factory;
 }
 
-ChatSpan spanOf(const ChatSegment& s, const QString& t) {
+ChatSpan spanOf(const ChatSegment& s, const QString& t, double scale) {
     ChatSpan span;
     span.text = t;
     span.family = s.fontName.value_or(QString());
-    span.pixelSize = ChatMsgConvertUtil::fontPixels(s.fontSize);
+    span.pixelSize = ChatMsgConvertUtil::fontPixels(s.fontSize, scale);
     span.color = ChatMsgConvertUtil::parseColor(s.color);
     return span;
 }
@@ -188,21 +188,9 @@ ChatParagraph ChatMsgConvertUtil::getPE(const ChatMessage& segments) {
     for (const ChatSegment& s : segments) {
         if (++count > chatmessage::kMaxSegments)
             break;
-        if (s.type == QLatin1String("text")) {
-            const QString t = s.text.value_or(QString()).left(budget);
-            if (t.isEmpty())
-                continue;
-            budget -= int(t.size());
-            ChatSpan span = spanOf(s, t);
-            span.bold = s.bold.value_or(false);
-            span.italic = s.italic.value_or(false);
-            span.underline = s.underline.value_or(false);
-            out.items.emplace_back(std::move(span));
-        } else if (s.type == QLatin1String("linkState")) {
-            const QString t = s.text.value_or(QString()).left(budget);
-            budget -= int(t.size());
-            out.items.emplace_back(ChatLink{s.target, spanOf(s, t)});
-        } else if (s.type == QLatin1String("image") || s.type == QLatin1String("sealimage")) {
+        if (addText(out, s, budget))
+            continue;
+        if (s.type == QLatin1String("image") || s.type == QLatin1String("sealimage")) {
             ChatPicture p;
             if (const QString* address = s.imageAddress()) {
                 if (address->isEmpty())
@@ -233,6 +221,26 @@ ChatParagraph ChatMsgConvertUtil::getPE(const ChatMessage& segments) {
         }
     }
     return out;
+}
+
+bool ChatMsgConvertUtil::addText(ChatParagraph& out, const ChatSegment& s, int& budget,
+                                 double scale) {
+    const bool link = s.type == QLatin1String("linkState");
+    if (!link && s.type != QLatin1String("text"))
+        return false;
+    const QString t = s.text.value_or(QString()).left(std::max(0, budget));
+    budget -= int(t.size());
+    if (link) {
+        // The style flags are not applied to links.
+        out.items.emplace_back(ChatLink{s.target, spanOf(s, t, scale)});
+    } else if (!t.isEmpty()) {
+        ChatSpan span = spanOf(s, t, scale);
+        span.bold = s.bold.value_or(false);
+        span.italic = s.italic.value_or(false);
+        span.underline = s.underline.value_or(false);
+        out.items.emplace_back(std::move(span));
+    }
+    return true;
 }
 
 std::optional<double> ChatMsgConvertUtil::positive(double value) {

@@ -50,6 +50,10 @@ public:
                                              std::shared_ptr<GIFVisualElement> icon);
     // At most kMaxSegments segments and kMaxChars characters of text are used.
     [[nodiscard]] static ChatParagraph getPE(const ChatMessage& segments);
+    // Adds a "text" segment (unless its text is empty) or a "linkState" segment to the
+    // paragraph, its font size times scale, spending its characters from budget; false for a
+    // segment of another type.
+    static bool addText(ChatParagraph& out, const ChatSegment& s, int& budget, double scale = 1);
     [[nodiscard]] static QString GetCurrentTime();
     [[nodiscard]] static ChatMessage clone(const ChatMessage& segments);
 

@@ -23,6 +23,21 @@ protected:
     static ChatParagraph notice(const QString& text) {
         return ChatMsgConvertUtil::getPE(ChatMsgConvertUtil::getWaring(text));
     }
+    std::shared_ptr<GIFVisualElement> loadingGif() {
+        auto gif = std::make_shared<GIFVisualElement>();
+        gif->setUrl(pictures.url("/e.gif"));
+        gif->load();
+        return gif;
+    }
+    // A notice followed by an animated GIF.
+    static ChatParagraph noticeWith(const QString& text, std::shared_ptr<GIFVisualElement> gif) {
+        ChatMessage line = ChatMsgConvertUtil::getWaring(text);
+        ChatSegment image;
+        image.type = "image";
+        image.image = std::move(gif);
+        line.push_back(image);
+        return ChatMsgConvertUtil::getPE(line);
+    }
     void tick() {
         time.advance(ChatList::POP_SPAN);
         QCoreApplication::processEvents();
@@ -70,15 +85,8 @@ TEST_F(ChatListTest, ParagraphsAreShownOnePerTickInOrder) {
 }
 
 TEST_F(ChatListTest, TheCapDropsTheOldestRowAndReleasesItsGifs) {
-    auto gif = std::make_shared<GIFVisualElement>();
-    gif->setUrl(pictures.url("/e.gif"));
-    gif->load();
-    ChatMessage first = ChatMsgConvertUtil::getWaring("first");
-    ChatSegment image;
-    image.type = "image";
-    image.image = gif;
-    first.push_back(image);
-    list.addListItem(ChatMsgConvertUtil::getPE(first));
+    auto gif = loadingGif();
+    list.addListItem(noticeWith("first", gif));
     for (int i = 1; i <= ChatList::MAX_LINE; ++i)
         list.addListItem(notice(QString::number(i)));
     for (int i = 0; i < ChatList::MAX_LINE; ++i)
@@ -94,15 +102,8 @@ TEST_F(ChatListTest, TheCapDropsTheOldestRowAndReleasesItsGifs) {
 }
 
 TEST_F(ChatListTest, TheQueueKeepsTheNewestParagraphs) {
-    auto gif = std::make_shared<GIFVisualElement>();
-    gif->setUrl(pictures.url("/e.gif"));
-    gif->load();
-    ChatMessage first = ChatMsgConvertUtil::getWaring("dropped");
-    ChatSegment image;
-    image.type = "image";
-    image.image = gif;
-    first.push_back(image);
-    list.addListItem(ChatMsgConvertUtil::getPE(first));
+    auto gif = loadingGif();
+    list.addListItem(noticeWith("dropped", gif));
     for (int i = 0; i < ChatList::MAX_QUEUE; ++i)
         list.addListItem(notice(QString::number(i)));
     EXPECT_EQ(list.queueLength(), ChatList::MAX_QUEUE);
@@ -191,15 +192,8 @@ TEST_F(ChatListTest, TextForm) {
 }
 
 TEST_F(ChatListTest, ReleaseStopsEverything) {
-    auto gif = std::make_shared<GIFVisualElement>();
-    gif->setUrl(pictures.url("/e.gif"));
-    gif->load();
-    ChatMessage withGif = ChatMsgConvertUtil::getWaring("gif");
-    ChatSegment image;
-    image.type = "image";
-    image.image = gif;
-    withGif.push_back(image);
-    list.addListItem(ChatMsgConvertUtil::getPE(withGif));
+    auto gif = loadingGif();
+    list.addListItem(noticeWith("gif", gif));
     list.addListItem(notice("b"));
     list.addListItem(notice("queued"));
     tick();
