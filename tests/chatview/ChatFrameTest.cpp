@@ -8,6 +8,7 @@
 #include "event/ChatMsgEvent.h"
 #include "event/SystemMsgEvent.h"
 #include "fixtures/FakeNativeService.h"
+#include "fixtures/FakeRoomTransport.h"
 #include "fixtures/Screenshot.h"
 #include "model/GiftObject.h"
 #include "native/ServiceExtension.h"
@@ -313,6 +314,41 @@ TEST_F(ChatFrameTest, DisabledGoesOnPrintingReleasedPrintsNothing) {
     frame->InsertWaring("late");
     drain(time, 6);
     EXPECT_EQ(frame->list()->rowCount(), 0);
+}
+
+TEST_F(ChatFrameTest, LinesFromTheRoomServer) {
+    std::vector<FakeRoomTransport*> transports;
+    chat.commandLayer().setTransportFactory([&](const ktv_ws_ex::StartArgs& a) {
+        auto t = std::make_unique<FakeRoomTransport>(a);
+        transports.push_back(t.get());
+        return t;
+    });
+    chat.login(QStringLiteral("ws://127.0.0.1:8165/client"), QStringLiteral("42"),
+               QStringLiteral("key"), 1001, true, QString(), QStringLiteral("me"));
+    ASSERT_FALSE(transports.empty());
+    // The log-in emptied the catalogue lists; the room's catalogue fills them again.
+    chat.giftList().addItem(std::make_shared<GiftObject>(
+        "rose", "fx/rose", 0, pictures.url("/rose.gif"), 10, "玫瑰", 0, GiftObject::KIND_GIFT));
+    chat.myInfo()._Uin = kOwn;
+    FakeRoomTransport& server = *transports.back();
+    server.deliver(R"({"cmd":"CHAT_TEXT","src_uin":5,"src_nick":"小红","des_uin":-1294967296,
+        "des_nick":"me","text":[{"type":"text","text":"晚上好"}],"bSecret":false,
+        "des_stampUrl":"","src_stampUrl":""})");
+    server.deliver(R"({"cmd":"CHAT_TEXT","src_uin":-1294967296,"src_nick":"me","des_uin":0,
+        "des_nick":"","text":[{"type":"text","text":"own relay"}],"bSecret":false})");
+    server.deliver(R"({"cmd":"PUBLIC_SYSMSG","arr":[{"type":"text","text":"公告"}]})");
+    server.deliver(R"({"cmd":"CMD_DICE","num":6,"src_uin":5,"src_nick":"小红","src_stampid":0})");
+    server.deliver(R"({"cmd":"CMD_MOD","msg":{"cmd":"CMD_GIFT","msg":{"cmd":"SEND_GIFT",
+        "gifttype":1,"src_uin":3000000000,"src_nick":"me","des_uin":7,"des_nick":"小明",
+        "giftname":"玫瑰","giftcmd":"rose","num":"2"}}})");
+    EXPECT_EQ(reports(),
+              std::vector<QString>{
+                  R"({"cmd":"GIFT_FLOW","to_uin":"7","gift_num":2,"gift_name":"玫瑰","amount":20})"});
+    drain(time, 12);
+    EXPECT_EQ(lines().mid(1), (QStringList{"(20:15:03)[小红]对[你]说:晚上好", "(20:15:03)【公告】",
+                                           "(20:15:03)【系统消息:【小红】掷骰子，掷出了6点[img]】",
+                                           "(20:15:03)[me]向[小明]送了:[img]2个"}));
+    chat.logout();
 }
 
 class ChatFrameScreens : public ChatFrameTest,
