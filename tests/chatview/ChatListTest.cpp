@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextImageFormat>
 #include <QTest>
 
 using namespace chatview;
@@ -176,6 +178,25 @@ TEST_F(ChatListTest, AStampThatArrivesLaterGrowsItsRow) {
     tick();
     EXPECT_GE(list.itemAt(13)->height, 60);
     EXPECT_TRUE(newestVisible());
+}
+
+TEST_F(ChatListTest, PictureBoxesAreBoundedToTheLine) {
+    struct Case {
+        double width, height;
+        int boxWidth, lineHeight;
+    };
+    const Case cases[] = {{1e9, 20, 300, 20}, {20, 5000, 20, 400}, {40, 30, 40, 30}};
+    for (const Case& c : cases) {
+        ChatSegment s;
+        s.type = "image";
+        s.image = std::make_shared<const QImage>(10, 10, QImage::Format_ARGB32);
+        s.width = c.width;
+        s.height = c.height;
+        ChatLineDocument doc(ChatMsgConvertUtil::getPE({s}), 300);
+        EXPECT_EQ(doc.height(), c.lineHeight) << c.width << "x" << c.height;
+        const QTextImageFormat f = doc.begin().begin().fragment().charFormat().toImageFormat();
+        EXPECT_EQ(int(f.width()), c.boxWidth);
+    }
 }
 
 TEST_F(ChatListTest, TextForm) {
