@@ -74,13 +74,17 @@ void ChatLineGraphic::watchGifs() {
             continue;
         auto connectMovie = [this, gif] {
             if (QMovie* movie = gif->movie())
-                connect(movie, &QMovie::frameChanged, this, [this] { Q_EMIT frameChanged(); },
+                connect(movie, &QMovie::frameChanged, this, &ChatLineGraphic::onGifFrame,
                         Qt::UniqueConnection);
         };
         connectMovie();
         gif->dispatcher().addEventListener(GIFVisualElement::COMPLETE, this,
                                            [connectMovie](Event&) { connectMovie(); });
     }
+}
+
+void ChatLineGraphic::onGifFrame() {
+    Q_EMIT frameChanged();
 }
 
 void ChatLineGraphic::release() {

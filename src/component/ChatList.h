@@ -39,6 +39,7 @@ Q_SIGNALS:
 
 private:
     void watchGifs();
+    void onGifFrame();
 
     std::unique_ptr<ChatLineDocument> m_doc;
     QImage m_cache;

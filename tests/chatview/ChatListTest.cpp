@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextImageFormat>
 #include <QTest>
@@ -197,6 +198,16 @@ TEST_F(ChatListTest, PictureBoxesAreBoundedToTheLine) {
         const QTextImageFormat f = doc.begin().begin().fragment().charFormat().toImageFormat();
         EXPECT_EQ(int(f.width()), c.boxWidth);
     }
+}
+
+TEST_F(ChatListTest, AGifFrameRedrawsItsRow) {
+    auto gif = loadingGif();
+    list.addListItem(noticeWith("gif", gif));
+    tick();
+    ASSERT_EQ(list.rowCount(), 1);
+    ASSERT_TRUE(pictures.http.waitFor([&] { return gif->isShowing(); }));
+    QSignalSpy frames(list.itemAt(0)->spriteVisualElement.get(), &ChatLineGraphic::frameChanged);
+    EXPECT_TRUE(pictures.http.waitFor([&] { return frames.count() > 0; }, 2000));
 }
 
 TEST_F(ChatListTest, TextForm) {
