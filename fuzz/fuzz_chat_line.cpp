@@ -13,17 +13,30 @@
 #include <QPainter>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <string_view>
 
+namespace {
+QApplication* g_app = nullptr;
+size_t compose(const ChatParagraph& paragraph);
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    g_app = new QApplication(*argc, *argv);
     ChatMsgConvertUtil::setGifFactory([](const QString& url) {
         auto gif = std::make_shared<GIFVisualElement>();
         gif->setUrl(url);
         gif->resize(30, 30);
         return gif;
+    });
+    // Text layout sets up Qt's per-thread state; the application must go before that state
+    // does at exit, so it is deleted by a handler registered after it (handlers run in reverse).
+    (void)compose(ChatMsgConvertUtil::getPE(ChatMsgConvertUtil::getWaring("x")));
+    std::atexit([] {
+        delete g_app;
+        g_app = nullptr;
     });
     return 0;
 }
