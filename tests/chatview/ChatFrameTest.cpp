@@ -191,6 +191,8 @@ TEST_F(ChatFrameTest, SystemMessagesAndNotices) {
     raise(ktv_ChatEvent::CHATTEXT, Json());
     raise(ktv_ChatEvent::DICE, Json());
     raise(ktv_ChatEvent::MODCMD, Json("CMD_MOD"));
+    raise(ktv_ChatEvent::CHATTEXT, Json{{"srcuin", 5}, {"srcnick", "a"}, {"desuin", 0}});
+    raise(ktv_ChatEvent::MODCMD, Json{{"cmd", "CMD_MOD"}, {"msg", "CMD_GIFT"}});
     drain(time, 3);
     EXPECT_EQ(lines().size(), 4);
 }
