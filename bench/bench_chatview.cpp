@@ -112,7 +112,7 @@ void BM_ChatFlood(benchmark::State& state) {
         FakeTime time;
         Pictures pictures;
         ktv_Chat chat;
-        ChatFrame frame(nullptr, &chat, 1.0);
+        ChatFrame frame(nullptr, 1.0, &chat);
         frame.resize(kPanelW, kPanelH);
         frame.show();
         QCoreApplication::processEvents();
@@ -175,7 +175,7 @@ struct LayoutRig {
     LayoutRig() {
         {
             ktv_Chat chat;
-            ChatFrame frame(nullptr, &chat, 1.0);
+            ChatFrame frame(nullptr, 1.0, &chat);
             frame.resize(kPanelW, kPanelH);
             frame.show();
             QCoreApplication::processEvents();

@@ -168,7 +168,7 @@ void BroadcastItem::paintEvent(QPaintEvent*) {
 
 // ---- pane -----------------------------------------------------------------------------------
 
-BroadcastFrame::BroadcastFrame(QWidget* parent, ktv_Chat* chat, double scaleUI)
+BroadcastFrame::BroadcastFrame(QWidget* parent, double scaleUI, ktv_Chat* chat)
     : QWidget(parent)
     , _chatInstance(chat ? chat : &ktv_Chat::getInstance())
     , _scaleUI(scaleUI > 0 ? scaleUI : screenscale::current())

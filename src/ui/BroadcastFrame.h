@@ -75,8 +75,8 @@ public:
     static constexpr int ITEM_GAP = 10;
 
     // scaleUI <= 0 takes the screen's factor.
-    explicit BroadcastFrame(QWidget* parent = nullptr, ktv_Chat* chat = nullptr,
-                            double scaleUI = -1);
+    explicit BroadcastFrame(QWidget* parent = nullptr, double scaleUI = -1,
+                            ktv_Chat* chat = nullptr);
     ~BroadcastFrame() override;
 
     void release();

@@ -42,7 +42,7 @@ const Json* nested(const Json& record, std::string_view cmd) {
 
 } // namespace
 
-ChatFrame::ChatFrame(QWidget* parent, ktv_Chat* chat, double scaleUI)
+ChatFrame::ChatFrame(QWidget* parent, double scaleUI, ktv_Chat* chat)
     : QWidget(parent)
     , m_chat(chat ? chat : &ktv_Chat::getInstance())
     , m_scale(scaleUI > 0 ? scaleUI : screenscale::current())
@@ -71,13 +71,14 @@ void ChatFrame::start() {
     on(ktv_ChatEvent::DICE, &ChatFrame::OnRcvDice);
     on(ktv_ChatEvent::MODCMD, &ChatFrame::OnRcvModeCmd);
     SystemMsgEvent::systemMsgDispatcher().listen<SystemMsgEvent>(
-        SystemMsgEvent::SYSTEMMSG_EVENT, this, [this](SystemMsgEvent& e) { InsertWaring(e._msg); });
+        SystemMsgEvent::SYSTEMMSG_EVENT, this,
+        [this](SystemMsgEvent& e) { InsertObj(ChatMsgConvertUtil::getWaring(e._msg)); });
     ChatMsgEvent::chatMsgDispatcher().listen<ChatMsgEvent>(
         ChatMsgEvent::CHATMSG_EVENT, this, [this](ChatMsgEvent& e) {
             InsertChat(e._textObject, e._fromName, e._toName, e._des_stampurl, e._src_stampurl,
                        e._bSecret);
         });
-    InsertWaring(QStringLiteral("进入房间成功"));
+    InsertObj(ChatMsgConvertUtil::getWaring(QStringLiteral("进入房间成功")));
 }
 
 void ChatFrame::release() {
@@ -109,7 +110,15 @@ void ChatFrame::InsertObj(const ChatMessage& line) {
 void ChatFrame::InsertWaring(const QString& text, const QString& link1, const QString& target1,
                              const QString& middle, const QString& link2, const QString& target2,
                              const QString& closing) {
-    InsertObj(ChatMsgConvertUtil::getWaring(text, link1, target1, middle, link2, target2, closing));
+    if (m_released)
+        return;
+    const ChatMessage line =
+        ChatMsgConvertUtil::getWaring(text, link1, target1, middle, link2, target2, closing);
+    QString readable;
+    for (const ChatSegment& s : line)
+        readable += s.text.value_or(QString());
+    m_notices << readable;
+    InsertObj(line);
 }
 
 void ChatFrame::InsertDice(const QString& text, std::shared_ptr<const QImage> dice) {

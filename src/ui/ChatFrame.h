@@ -4,6 +4,7 @@
 #include "model/GiftChatInfo.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <deque>
@@ -36,10 +37,11 @@ public:
     static constexpr int GIFT_SPAN = 20;
     static constexpr int MAX_GIFT_QUEUE = 250;
 
-    // scaleUI <= 0 takes the screen's factor. Starts at once.
-    explicit ChatFrame(QWidget* parent = nullptr, ktv_Chat* chat = nullptr, double scaleUI = -1);
+    // scaleUI <= 0 takes the screen's factor; no chat means the app's session. Starts at once.
+    explicit ChatFrame(QWidget* parent = nullptr, double scaleUI = -1, ktv_Chat* chat = nullptr);
     ~ChatFrame() override;
 
+    // A local notice from another part of the room (the room screen's "您已掉线").
     void InsertWaring(const QString& text, const QString& link1 = {}, const QString& target1 = {},
                       const QString& middle = {}, const QString& link2 = {},
                       const QString& target2 = {}, const QString& closing = {});
@@ -55,6 +57,8 @@ public:
     [[nodiscard]] int giftQueueLength() const { return int(giftQueue.size()); }
     [[nodiscard]] bool isGiftTimerActive() const;
     [[nodiscard]] const std::shared_ptr<const QImage>& diceclass() const { return m_dice; }
+    // The notices given to InsertWaring so far, oldest first, as their lines read.
+    [[nodiscard]] const QStringList& notices() const { return m_notices; }
 
     ChatList* TRcvChatText = nullptr;
     SendChatLayout* sendChatLayout = nullptr;
@@ -78,5 +82,6 @@ private:
     std::deque<GiftChatInfo> giftQueue;
     std::unique_ptr<Timer> giftTimer;
     std::shared_ptr<const QImage> m_dice;
+    QStringList m_notices;
     bool m_released = false;
 };

@@ -25,7 +25,7 @@ Json line(const char* nick, Json uin, const char* text) {
 class BroadcastFrameTest : public ::testing::Test {
 protected:
     std::unique_ptr<BroadcastFrame> makeFrame(double scale = 1) {
-        auto f = std::make_unique<BroadcastFrame>(nullptr, &chat, scale);
+        auto f = std::make_unique<BroadcastFrame>(nullptr, scale, &chat);
         f->resize(540, 420);
         f->show();
         return f;
@@ -177,7 +177,7 @@ TEST_P(BroadcastScreens, SeveralItems) {
         {Json{{"nick", "管理员"},
               {"uin", 1},
               {"str", parse(R"([[{"type":"text","text":"系统维护将于凌晨两点开始，预计持续三十分钟，请大家提前做好准备。","color":"0x006600","font_size":"13"}]])")}}}));
-    auto frame = std::make_unique<BroadcastFrame>(nullptr, &chat, scale);
+    auto frame = std::make_unique<BroadcastFrame>(nullptr, scale, &chat);
     frame->resize(w, h);
     frame->show();
     QCoreApplication::processEvents();

@@ -45,7 +45,7 @@ protected:
         chat.giftList().addItem(std::make_shared<GiftObject>(
             "gold", "fx/gold", 0, pictures.url("/rose.gif"), 100000, "金砖", 0,
             GiftObject::KIND_GIFT));
-        frame = std::make_unique<ChatFrame>(nullptr, &chat, 1.0);
+        frame = std::make_unique<ChatFrame>(nullptr, 1.0, &chat);
         frame->resize(540, 380);
         frame->show();
         drain(time, 3);
@@ -184,6 +184,8 @@ TEST_F(ChatFrameTest, SystemMessagesAndNotices) {
     drain(time, 4);
     EXPECT_EQ(lines().mid(1), (QStringList{"(20:15:03)【维护通知】", "(20:15:03)【系统消息:余额不足】",
                                            "(20:15:03)【系统消息:您已掉线】"}));
+    // Only the notices handed to InsertWaring are kept as such.
+    EXPECT_EQ(frame->notices(), QStringList{"(20:15:03)【系统消息:您已掉线】"});
     const auto& items =
         frame->list()->itemAt(3)->spriteVisualElement->document().paragraph().items;
     EXPECT_EQ(std::get<ChatSpan>(items[1]).color, QColor(Qt::red));
@@ -358,7 +360,7 @@ class ChatFrameScreens : public ChatFrameTest,
 
 TEST_P(ChatFrameScreens, EveryKindOfLine) {
     const auto [w, h, scale, name] = GetParam();
-    frame = std::make_unique<ChatFrame>(nullptr, &chat, scale);
+    frame = std::make_unique<ChatFrame>(nullptr, scale, &chat);
     frame->resize(w, h);
     frame->show();
     drain(time, 2);
