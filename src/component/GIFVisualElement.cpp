@@ -2,6 +2,7 @@
 
 #include "platform/net/UrlPolicy.h"
 #include "utils/PictureDownload.h"
+#include "utils/RoomContext.h"
 
 #include <QBuffer>
 #include <QMovie>
@@ -34,11 +35,22 @@ public:
                 [this](bool ok, const QByteArray& body) { onDownloaded(ok, body); });
     }
 
+    void startFromRoomLoader(const QString& url) {
+        RoomContext::getInstanceOfLoadHelper()->loadBytes(
+            url, this,
+            [this](const ImageLoadHelper::Answer& answer) {
+                if (answer.bytes)
+                    onDownloaded(true, *answer.bytes);
+            },
+            false, true, true);
+    }
+
     [[nodiscard]] QMovie* movie() const { return m_movie; }
 
 private:
     void onDownloaded(bool ok, const QByteArray& body) {
-        m_download->deleteLater();
+        if (m_download)
+            m_download->deleteLater();
         m_download = nullptr;
         if (!ok || body.isEmpty())
             return;
@@ -97,8 +109,12 @@ void GIFVisualElement::load() {
     // A second load without release() would leave the first player running beside the new one.
     release();
     m_player = std::make_unique<Player>(this);
-    if (const auto checked = urlpolicy::checked(m_url))
-        m_player->start(*checked);
+    if (const auto checked = urlpolicy::checked(m_url)) {
+        if (m_useRoomLoader)
+            m_player->startFromRoomLoader(m_url);
+        else
+            m_player->start(*checked);
+    }
 }
 
 void GIFVisualElement::release() {
@@ -116,6 +132,7 @@ void GIFVisualElement::release() {
 std::unique_ptr<GIFVisualElement> GIFVisualElement::clone() const {
     auto copy = std::make_unique<GIFVisualElement>();
     copy->setUrl(m_url);
+    copy->setUseRoomLoader(m_useRoomLoader);
     copy->load();
     return copy;
 }

@@ -50,6 +50,9 @@ public:
 
     [[nodiscard]] const QString& url() const { return m_url; }
     void setUrl(const QString& url);
+    // Take the bytes from the room's picture loader (each address downloaded once per room)
+    // instead of a download of its own. Applies from the next load().
+    void setUseRoomLoader(bool use) { m_useRoomLoader = use; }
 
     void load();
     void release();
@@ -82,4 +85,5 @@ private:
     QSize m_gifSize;
     bool m_showing = false;
     bool m_completing = false;
+    bool m_useRoomLoader = false;
 };
