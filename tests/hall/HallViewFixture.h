@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HallFixture.h"
+#include "fixtures/TestStage.h"
 #include "model/RoomObject.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/ViewNavigator.h"
@@ -67,13 +68,7 @@ protected:
     }
 
     void makeStage(QSize size = {980, 640}) {
-        stage::setSize(size);
-        stageWidget = std::make_unique<QWidget>();
-        stageWidget->resize(size);
-        nav = new ViewNavigator(stageWidget.get());
-        nav->setGeometry(stageWidget->rect());
-        PopUpManager::setStage(stageWidget.get());
-        stageWidget->show();
+        nav = testing_support::openStage(stageWidget, size);
     }
 
     lmHallView* pushHall(const QVariant& data = true, QSize size = {980, 640}) {

@@ -3,6 +3,7 @@
 #include "EntryFixture.h"
 
 #include "fixtures/Screenshot.h"
+#include "fixtures/TestStage.h"
 #include "platform/ui/KeyRouter.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/Stage.h"
@@ -34,13 +35,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void open(QSize size = {980, 640}) {
-        stage::setSize(size);
-        stageWidget = std::make_unique<QWidget>();
-        stageWidget->resize(size);
-        nav = new ViewNavigator(stageWidget.get());
-        nav->setGeometry(stageWidget->rect());
-        PopUpManager::setStage(stageWidget.get());
-        stageWidget->show();
+        nav = testing_support::openStage(stageWidget, size);
         view = qobject_cast<lmLoginConnectView*>(
             nav->pushView(ScreenId::RoomEntry, QVariant::fromValue<quint32>(kRoom)));
         ASSERT_TRUE(view);
