@@ -138,12 +138,13 @@ void timeReport(benchmark::State& state, const QString& mode, const QByteArray& 
     }
 }
 
-// From the client's process start to the hall's first page with every cover.
+// From the client's process start to the hall's first page: 10 room tiles laid out, each with
+// its picture.
 void BM_ColdStartToHall(benchmark::State& state) {
     timeReport(state, QStringLiteral("hall"), "hall", false);
 }
-// From the entry into a room to a decoded frame on each of the three mics, as the client
-// times it.
+// From the tap on the hall's first room tile, through the guest form confirmed, to a decoded
+// frame on each of the three mics, as the client times it.
 void BM_RoadIntoRoom(benchmark::State& state) {
     timeReport(state, QStringLiteral("room"), "road", true);
 }
