@@ -1,6 +1,8 @@
 // The client started as the app starts, then driven along the road into a room against the
 // build's default hosts (the stand-in backend), for the benchmarks. It says how far it got on
 // stdout, one line per moment, and stays up until it is told to stop:
+//   lorimo_driven shell  "driven: shell <ms>" once the shell's window is up with the hall pushed,
+//                        before the hall has any answer (the baseline of the hall's start)
 //   lorimo_driven hall   "driven: hall <ms>" once the hall has laid out its first page of 10
 //                        room tiles, each with its room's picture
 //   lorimo_driven room   the hall, then a tap on its first room tile, the guest form of the
@@ -41,11 +43,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     appstart::afterApplication();
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode != QLatin1String("hall") && mode != QLatin1String("room"))
-        return fail("usage: lorimo_driven hall|room");
+    if (mode != QLatin1String("shell") && mode != QLatin1String("hall") &&
+        mode != QLatin1String("room"))
+        return fail("usage: lorimo_driven shell|hall|room");
 
     Lorimo lorimo(QSize(980, 640));
     lorimo.show();
+    if (mode == QLatin1String("shell")) {
+        QCoreApplication::processEvents();
+        report("shell", sinceStart.elapsed());
+        return QApplication::exec();
+    }
     const driver::Driver d;
     if (!d.waitForRoomTiles(kFirstPage, 30000))
         return fail("the hall did not show its first page of rooms");
