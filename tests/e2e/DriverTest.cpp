@@ -45,6 +45,15 @@ TEST(Driver, FindsWaitsTapsAndTypesByName) {
     EXPECT_EQ(d.find(QStringLiteral("QPushButton"), 1), off);
     EXPECT_FALSE(d.tap(QStringLiteral("offButton"), 0, 50));
 
+    // A pop-up is a window of its own and a child of the window: found once.
+    QWidget popUp(&window, Qt::Popup);
+    auto* city = new QPushButton(QStringLiteral("临川市"), &popUp);
+    city->setObjectName(QStringLiteral("cityRow"));
+    popUp.show();
+    EXPECT_EQ(d.findAll(QStringLiteral("cityRow")).size(), 1);
+    EXPECT_EQ(d.visibleNames().count(QStringLiteral("cityRow")), 1);
+    popUp.hide();
+
     EXPECT_TRUE(d.type(QStringLiteral("nickInput"), QStringLiteral("小猫")));
     EXPECT_EQ(nick->text(), QStringLiteral("小猫"));
     EXPECT_TRUE(d.visibleNames().contains(QStringLiteral("nickInput")));

@@ -5,11 +5,13 @@
 #include "TestStandin.h"
 #include "chat/ktv_Chat.h"
 #include "chat/model/MyInfo.h"
+#include "chat/model/SiteInfo.h"
 #include "fixtures/FakeNativeService.h"
 #include "fixtures/FakeRoomServer.h"
 #include "fixtures/NginxRtmp.h"
 #include "fixtures/Screenshot.h"
 #include "item/HallRoomItemRenderer.h"
+#include "item/SiteItemRender.h"
 #include "model/RoomObject.h"
 #include "native/ServiceExtension.h"
 #include "platform/core/Hosts.h"
@@ -22,9 +24,9 @@
 #include "platform/ui/Stage.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewNavigator.h"
-#include "ui/HallDirectory.h"
 #include "standin/Standin.h"
 #include "standin/driver/Driver.h"
+#include "ui/HallDirectory.h"
 #include "utils/FileHelper.h"
 #include "utils/HallContext.h"
 #include "views/RoomEntryController.h"
@@ -36,8 +38,12 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -207,6 +213,39 @@ TEST_F(ScreenRoad, AStoredMemberARoomPasswordAndBackFromARoomNobodyServes) {
     ASSERT_TRUE(d.tap(QStringLiteral("backButton")));
     ASSERT_TRUE(hallShown());
     EXPECT_EQ(backend.rooms().visits(), 0);
+
+    // The city button lists every city of the stand-in; another city brings its own rooms.
+    const QList<standin::Directory::Site>& sites = backend.directory().sites();
+    ASSERT_TRUE(d.tap(QStringLiteral("CustomCalloutButton")));
+    ASSERT_TRUE(d.waitUntil(
+        [&] { return d.findAll(QStringLiteral("SiteItemRender")).size() == sites.size(); }));
+    // The drop-down is a window of its own: drawn over the stage where it shows.
+    QWidget* dropDown = d.find(QStringLiteral("SiteItemRender"))->window();
+    QPixmap withDropDown = stageWidget->grab();
+    QPainter(&withDropDown)
+        .drawPixmap(stageWidget->mapFromGlobal(dropDown->mapToGlobal(QPoint())), dropDown->grab());
+    ASSERT_TRUE(withDropDown.save(testing_support::screensDir() +
+                                  QStringLiteral("/hall_road_04_cities.png")));
+
+    const QList<QWidget*> rows = d.findAll(QStringLiteral("SiteItemRender"));
+    const auto second = std::find_if(rows.begin(), rows.end(), [&](QWidget* w) {
+        return static_cast<SiteItemRender*>(w)->data()->domain.get() == sites[1].domain;
+    });
+    ASSERT_NE(second, rows.end());
+    ASSERT_TRUE(d.tap(QStringLiteral("SiteItemRender"), int(second - rows.begin())));
+    ASSERT_TRUE(d.waitUntil([&] {
+        const QList<HallRoomItemRenderer*> tiles = d.roomTiles();
+        return !tiles.isEmpty() && tiles.front()->room()->_id.get() == 101001;
+    })) << d.visibleNames().join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(hallShown());
+    EXPECT_EQ(chat().siteInfo()._city_name.get(), sites[1].city);
+    // The drop-down stays open after a choice; the city button closes it and its veil fades.
+    ASSERT_TRUE(d.tap(QStringLiteral("CustomCalloutButton")));
+    EXPECT_TRUE(d.waitUntil([&] {
+        return d.findAll(QStringLiteral("SiteItemRender")).isEmpty() &&
+               qobject_cast<lmHallView*>(nav->activeView())->doorAlpha() == 0;
+    }));
+    shot(QStringLiteral("hall_road_05_another_city"));
 }
 
 } // namespace

@@ -15,6 +15,12 @@
 namespace driver {
 namespace {
 
+// A child widget inside its parent's window; a child that is a window of its own (a pop-up, a
+// drop-down) is one of the top-level windows and is walked as one.
+bool isInnerWidget(const QObject* child) {
+    return child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow();
+}
+
 bool matches(const QWidget* w, const QString& name) {
     return w->objectName() == name || w->inherits(name.toLatin1().constData());
 }
@@ -33,7 +39,7 @@ void collect(QWidget* w, const QString& name, QList<QWidget*>& out) {
     if (matches(w, name))
         out.push_back(w);
     for (QObject* child : w->children())
-        if (child->isWidgetType())
+        if (isInnerWidget(child))
             collect(static_cast<QWidget*>(child), name, out);
 }
 
@@ -43,7 +49,7 @@ void names(QWidget* w, QStringList& out) {
     if (!w->objectName().isEmpty())
         out << w->objectName();
     for (QObject* child : w->children())
-        if (child->isWidgetType())
+        if (isInnerWidget(child))
             names(static_cast<QWidget*>(child), out);
 }
 

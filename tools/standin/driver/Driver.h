@@ -14,7 +14,8 @@ namespace driver {
 // Drives the client's screens as a user would, by name and never by coordinates: it finds
 // widgets among the visible top-level windows by object name (or, failing that, by class name,
 // a subclass included, so a screen can be found by its class), waits for them to show, scrolls
-// them into view and taps them in their centre, and types into them. Every wait runs the event loop and is bounded.
+// them into view and taps them in their centre, and types into them. Every wait runs the event loop
+// and is bounded.
 class Driver {
 public:
     static constexpr int kDefaultWaitMs = 10000;
