@@ -5,6 +5,7 @@
 // only hands them on. Each handling figure has the bare parse of the same message text beside
 // it, so it reads as a ratio on any machine.
 #include "BenchMain.h"
+#include "BenchRoom.h"
 #include "chat/ktv_Chat.h"
 #include "chat/ktv_ws.h"
 #include "chat/ktv_ws_ex.h"
@@ -21,22 +22,6 @@
 namespace {
 
 constexpr int kRoom = 20000;
-
-// Keeps the command layer's handlers so a test message can be handed to them.
-class HandOnTransport final : public ktv_ws_ex::Transport {
-public:
-    void Insert_CommomCmdDeal(const QString& cmd, Handler handler) override {
-        handlers[cmd] = std::move(handler);
-    }
-    void send(const Json&) override {}
-    void sendJSON(const QString&) override {}
-    void close() override {}
-    void setNotices(Text, Text, std::function<bool()>) override {}
-
-    void deliver(const Json& message) { handlers.at(toText(message, "cmd"))(message); }
-
-    std::map<QString, Handler> handlers;
-};
 
 // A server user entry as the room server writes one.
 Json userEntry(uint32_t uin, std::mt19937& rng) {
@@ -69,24 +54,6 @@ Json userListPage(int users, std::mt19937& rng) {
     return Json{{"cmd", "USERLIST"}, {"op", "LIST"}, {"curNum", users}, {"list", std::move(list)}};
 }
 
-// One session on a hand-on transport, logged into a room.
-struct Room {
-    ktv_Chat chat;
-    HandOnTransport* transport = nullptr;
-
-    Room() {
-        chat.commandLayer().setTransportFactory([this](const ktv_ws_ex::StartArgs&) {
-            auto t = std::make_unique<HandOnTransport>();
-            transport = t.get();
-            return t;
-        });
-    }
-    void login() {
-        chat.login(QStringLiteral("ws://127.0.0.1:8165/client"), QStringLiteral("1"),
-                   QStringLiteral("key"), 1001, true, QString(), QStringLiteral("me"));
-    }
-};
-
 // The bare parse of a message text, the baseline of its handling.
 void parseOnly(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
@@ -105,7 +72,7 @@ BENCHMARK(BM_JsonParseUserPage20k)->Unit(benchmark::kMillisecond);
 void BM_UserList20k(benchmark::State& state) {
     std::mt19937 rng(7);
     const Json page = userListPage(kRoom, rng);
-    Room room;
+    benchroom::Room room;
     // Each page is parsed afresh from its text, as the transport does just before it hands a
     // message on: the handler then reads memory as the parser leaves it, not a page left cold
     // by the previous room's teardown.
@@ -128,7 +95,7 @@ BENCHMARK(BM_UserList20k)->Unit(benchmark::kMillisecond);
 // apart and reported as the counters enter_us and leave_us.
 void BM_UserEnterLeave20k(benchmark::State& state) {
     std::mt19937 rng(11);
-    Room room;
+    benchroom::Room room;
     room.login();
     room.transport->deliver(userListPage(kRoom, rng));
     std::vector<Json> adds;
@@ -163,7 +130,7 @@ BENCHMARK(BM_UserEnterLeave20k)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_GetUserInfo(benchmark::State& state) {
     std::mt19937 rng(13);
-    Room room;
+    benchroom::Room room;
     room.login();
     room.transport->deliver(userListPage(kRoom, rng));
     std::uniform_int_distribution<uint32_t> pick(100000, 100000 + kRoom - 1);
@@ -196,7 +163,7 @@ BENCHMARK(BM_JsonParseMainMicList20k)->Unit(benchmark::kMillisecond);
 
 void BM_MainMicList20k(benchmark::State& state) {
     const std::string text = mainMicListText();
-    Room room;
+    benchroom::Room room;
     for (auto _ : state) {
         state.PauseTiming();
         room.login();

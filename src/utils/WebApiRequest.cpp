@@ -32,13 +32,14 @@ void WebApiRequest::post(const QUrl& url, Callback done) {
     start(url, true, std::move(done));
 }
 
-void WebApiRequest::get(const QUrl& url, Callback done) {
-    start(url, false, std::move(done));
+void WebApiRequest::get(const QUrl& url, Callback done, Accept accept) {
+    start(url, false, std::move(done), accept);
 }
 
-void WebApiRequest::start(const QUrl& url, bool post, Callback done) {
+void WebApiRequest::start(const QUrl& url, bool post, Callback done, Accept accept) {
     m_done = done ? std::move(done) : Callback([](const Result&) {});
     m_path = urlpolicy::withoutQuery(url);
+    m_accept = accept;
     qDebug().noquote() << "web API" << (post ? "POST" : "GET") << m_path;
     HttpRequest::Options options;
     options.method = post ? HttpRequest::Method::Post : HttpRequest::Method::Get;
@@ -59,7 +60,8 @@ void WebApiRequest::onAnswer(const HttpRequest::Result& answer) {
         if (body.isEmpty()) {
             r.outcome = Outcome::EmptyAnswer;
         } else if (std::optional<Json> parsed = json::parse(body.toString());
-                   parsed && parsed->is_object()) {
+                   parsed && (parsed->is_object() ||
+                              (m_accept == Accept::RecordOrArray && parsed->is_array()))) {
             r.outcome = Outcome::Completed;
             r.answer = std::move(*parsed);
         } else {

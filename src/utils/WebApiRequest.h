@@ -13,7 +13,7 @@
 // (prefix + the record as compact JSON escaped as a URI component), sent as a POST with no body
 // and the content type "application/octet-stream", or as a plain GET for fixed catalogue
 // queries. The answer is read whole, decoded as UTF-8 (a leading byte-order mark is skipped)
-// and parsed as one JSON record.
+// and parsed as one JSON record (or, for a GET that asks for it, an array).
 //
 // Promises:
 // - exactly one outcome reaches the callback, on a later event-loop turn than the call that
@@ -59,10 +59,16 @@ public:
     // prefix + the record written compactly and escaped as a URI component.
     [[nodiscard]] static QUrl address(const QString& prefix, const Json& record);
 
+    // Which top-level JSON values complete a request; anything else is NotJson.
+    enum class Accept {
+        Record,        // an object only: every API answers a record
+        RecordOrArray, // also an array: the room catalogue answers a list of groups
+    };
+
     // Each ends any request still under way on this object first.
     void post(const QString& prefix, const Json& record, Callback done);
     void post(const QUrl& url, Callback done);
-    void get(const QUrl& url, Callback done);
+    void get(const QUrl& url, Callback done, Accept accept = Accept::Record);
 
     void end();
     [[nodiscard]] bool isRunning() const { return m_done != nullptr; }
@@ -70,10 +76,11 @@ public:
     [[nodiscard]] static const char* outcomeName(Outcome outcome);
 
 private:
-    void start(const QUrl& url, bool post, Callback done);
+    void start(const QUrl& url, bool post, Callback done, Accept accept = Accept::Record);
     void onAnswer(const HttpRequest::Result& answer);
 
     HttpRequest m_http;
     Callback m_done;
     QString m_path; // for the log: the address without its query
+    Accept m_accept = Accept::Record;
 };

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 #include <cmath>
 
@@ -46,42 +45,6 @@ void GenderSwitch::paintEvent(QPaintEvent*) {
     p.drawText(left, Qt::AlignCenter, QStringLiteral("男"));
     p.setPen(male ? QColor(0x8a, 0x7b, 0xab) : Qt::white);
     p.drawText(right, Qt::AlignCenter, QStringLiteral("女"));
-}
-
-BusyIndicator::BusyIndicator(QWidget* parent)
-    : QWidget(parent)
-    , m_timer(new QTimer(this)) {
-    m_timer->setInterval(90);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_step = (m_step + 1) % 12;
-        update();
-    });
-}
-
-void BusyIndicator::showEvent(QShowEvent*) {
-    m_timer->start();
-}
-
-void BusyIndicator::hideEvent(QHideEvent*) {
-    m_timer->stop();
-}
-
-void BusyIndicator::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double side = std::min(width(), height());
-    const QPointF c = rect().center();
-    const double ring = side * 0.36;
-    const double dot = side * 0.07;
-    for (int i = 0; i < 12; ++i) {
-        const double a = (i * 30.0 - 90) * M_PI / 180;
-        const int age = (m_step - i + 12) % 12;
-        QColor col(0xf0, 0x8c, 0xc8);
-        col.setAlphaF(std::max(0.15, 1.0 - age / 9.0));
-        p.setBrush(col);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(c.x() + ring * std::cos(a), c.y() + ring * std::sin(a)), dot, dot);
-    }
 }
 
 EntryPicture::EntryPicture(Mood mood, QWidget* parent)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/ui/BusyIndicator.h"
+
 #include <QAbstractButton>
 #include <QWidget>
-
-class QTimer;
 
 // The gender switch of the guest form: checked (on) is male, "男"; unchecked is female, "女".
 class GenderSwitch : public QAbstractButton {
@@ -14,22 +14,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-};
-
-// Turning dots while something is under way; it only runs while it is visible.
-class BusyIndicator : public QWidget {
-    Q_OBJECT
-public:
-    explicit BusyIndicator(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QTimer* m_timer;
-    int m_step = 0;
 };
 
 // A microphone with sound waves: the picture of an entry under way or of its outcome.

@@ -1,6 +1,8 @@
 #include "event/ActionControlEvent.h"
 #include "event/OffLineEvent.h"
 #include "event/PanelEvent.h"
+#include "event/SystemMsgEvent.h"
+#include "event/UnitEvent.h"
 #include "event/UserSelectEvent.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,10 @@ TEST_P(AppBus, DeliversSynchronouslyInOrderAndHonoursStop) {
         cloned = o->clone();
     else if (auto* a = dynamic_cast<ActionControlEvent*>(copy.get()))
         cloned = a->clone();
+    else if (auto* n = dynamic_cast<UnitEvent*>(copy.get()))
+        cloned = n->clone();
+    else if (auto* m = dynamic_cast<SystemMsgEvent*>(copy.get()))
+        cloned = m->clone();
     ASSERT_TRUE(cloned);
     EXPECT_EQ(cloned->type(), c.expectedText);
     EXPECT_FALSE(cloned->isPropagationStopped());
@@ -127,6 +133,26 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const Event& a, const Event& b) {
                     EXPECT_EQ(dynamic_cast<const ActionControlEvent&>(b)._controlKind,
                               dynamic_cast<const ActionControlEvent&>(a)._controlKind);
+                }},
+        BusCase{"UnitEvent", UnitEvent::UNIT_EVENT, QStringLiteral("unit_event"),
+                &UnitEvent::unitDispatcher,
+                [] {
+                    return std::make_unique<UnitEvent>(UnitEvent::UNIT_EVENT,
+                                                       UnitEvent::UNIT_MANAGER);
+                },
+                [](const Event& a, const Event& b) {
+                    EXPECT_EQ(dynamic_cast<const UnitEvent&>(b)._unit,
+                              dynamic_cast<const UnitEvent&>(a)._unit);
+                }},
+        BusCase{"SystemMsgEvent", SystemMsgEvent::SYSTEMMSG_EVENT,
+                QStringLiteral("systemmsg_event"), &SystemMsgEvent::systemMsgDispatcher,
+                [] {
+                    return std::make_unique<SystemMsgEvent>(SystemMsgEvent::SYSTEMMSG_EVENT,
+                                                            QString::fromUtf8("不能送给自己"));
+                },
+                [](const Event& a, const Event& b) {
+                    EXPECT_EQ(dynamic_cast<const SystemMsgEvent&>(b)._msg,
+                              dynamic_cast<const SystemMsgEvent&>(a)._msg);
                 }}));
 
 TEST(AppEvents, KindsAndDefaults) {
@@ -137,6 +163,11 @@ TEST(AppEvents, KindsAndDefaults) {
     EXPECT_EQ(PanelEvent::PANEL_PLUGIN, 4u);
     EXPECT_EQ(ActionControlEvent::ACTION_UP, 1u);
     EXPECT_EQ(ActionControlEvent::ACTION_DOWN, 2u);
+    EXPECT_EQ(UnitEvent::UNIT_GAME, 1u);
+    EXPECT_EQ(UnitEvent::UNIT_DICE, 2u);
+    EXPECT_EQ(UnitEvent::UNIT_SET, 3u);
+    EXPECT_EQ(UnitEvent::UNIT_MANAGER, 4u);
+    EXPECT_EQ(SystemMsgEvent(SystemMsgEvent::SYSTEMMSG_EVENT)._msg, QString());
 
     const PanelEvent open(PanelEvent::PANEL_EVENT, PanelEvent::OP_OPEN, PanelEvent::PANEL_SET);
     EXPECT_TRUE(open._dataObject.isNull());

@@ -254,7 +254,6 @@ TEST_F(NoticeTest, AFullQueueLetsTheOldestBroadcastGoBeforeAnyVersionNotice) {
 
 TEST_F(NoticeTest, InTheRoomNoticesWaitForItsPanelsAndARecommendationLeavesForItsEntry) {
     ViewNavigator::registerScreen(ScreenId::Room, [] { return new LorimoView; });
-    LorimoView::setPanelFactory(PanelEvent::PANEL_SET, [](LorimoView&) { return new QWidget; });
     start();
     lorimo->navigator().popAll();
     lorimo->navigator().pushView(ScreenId::Room);

@@ -4,6 +4,7 @@
 #include "chat/model/MyInfo.h"
 #include "fixtures/FakeHttpServer.h"
 #include "fixtures/FakeTime.h"
+#include "fixtures/UntrustedTls.h"
 #include "platform/core/Hosts.h"
 #include "utils/AccountApi.h"
 
@@ -209,6 +210,27 @@ TEST(WebApiRequest, EachAnswerEndsTheRequestOnceWithItsOutcome) {
             EXPECT_EQ(fieldsOf(info), before);
         }
     }
+
+    // An array answer completes only the GET that asks for one (the room catalogue's).
+    server.route("/giftlist", FakeHttpServer::Reply::json(R"([{"TypeID":"1","List":[]}])"));
+    const struct {
+        const char* name;
+        WebApiRequest::Accept accept;
+        Outcome outcome;
+    } arrayCases[] = {
+        {"array, records only", WebApiRequest::Accept::Record, Outcome::NotJson},
+        {"array, arrays accepted", WebApiRequest::Accept::RecordOrArray, Outcome::Completed},
+    };
+    for (const auto& c : arrayCases) {
+        SCOPED_TRACE(c.name);
+        WebApiRequest request;
+        Heard heard;
+        request.get(server.url("/giftlist"), heard.callback(), c.accept);
+        ASSERT_TRUE(server.waitFor([&] { return !heard.results.empty(); }));
+        ASSERT_EQ(heard.results.size(), 1u);
+        EXPECT_EQ(heard.results[0].outcome, c.outcome);
+        EXPECT_EQ(heard.results[0].answer.is_array(), c.outcome == Outcome::Completed);
+    }
 }
 
 TEST(WebApiRequest, AHangingServerIsGivenUpAfterThirtySeconds) {
@@ -297,18 +319,9 @@ TEST(WebApiRequest, AnAnswerAfterTheCallerEndedTheRequestChangesNothing) {
 }
 
 TEST(WebApiRequest, RefusedTlsAndBadAddressesAreFailures) {
-    auto readCert = [](const char* name) {
-        QFile f(QStringLiteral(LORIMO_SOURCE_DIR "/tests/fixtures/certs/") + QLatin1String(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
     // A server whose certificate no system authority vouches for.
     QSslServer tls;
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setLocalCertificate(QSslCertificate(readCert("server.pem")));
-    config.setPrivateKey(QSslKey(readCert("server.key"), QSsl::Ec));
-    config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    tls.setSslConfiguration(config);
-    ASSERT_TRUE(tls.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(fixtures::listenWithTestCertificate(tls));
 
     const QString tlsRoot = QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort());
     struct Case {

@@ -186,10 +186,8 @@ Json RoomServers::ownRecord(const Visit& v) const {
 
 void RoomServers::admit(Visit& v) {
     const auto room = m_directory.room(v.room);
-    send(v, Json{{"cmd", "LOGIN_SUCESS"},
-                 {"uin", v.uin},
-                 {"nick", utf8(v.nick)},
-                 {"bTourists", v.guest}});
+    // The address message comes first: the room screen is built on the log-in answer, and its
+    // tiles read the media entry as they start.
     Json services = Json::array();
     if (!m_services.mediaHost.isEmpty())
         services.push_back(Json{{"name", "roomServer"},
@@ -204,6 +202,10 @@ void RoomServers::admit(Visit& v) {
                  {"main", m_services.channels[0]},
                  {"mng1", m_services.channels[1]},
                  {"mng2", m_services.channels[2]}});
+    send(v, Json{{"cmd", "LOGIN_SUCESS"},
+                 {"uin", v.uin},
+                 {"nick", utf8(v.nick)},
+                 {"bTourists", v.guest}});
     send(v, Json{{"cmd", "SEND_ROOMINFO"},
                  {"status", 1},
                  {"id", v.room},

@@ -384,18 +384,29 @@ private:
     void removeNode(const NodePtr& node) {
         unwatch(*node);
         itemRemoved(node->item);
-        const int row = visibleIndex(node.get());
-        if (row >= 0)
-            removeVisibleAt(row);
-        node->held = false;
-        unlink(node.get());
-        auto [from, to] = m_nodes.equal_range(node->item.get());
-        for (auto it = from; it != to; ++it) {
-            if (it->second == node) {
-                m_nodes.erase(it);
-                break;
+        // The item leaves the held items together with its row, so listeners of the removal
+        // already read sourceLength() and sourceItems() without it.
+        auto drop = [&] {
+            node->held = false;
+            unlink(node.get());
+            auto [from, to] = m_nodes.equal_range(node->item.get());
+            for (auto it = from; it != to; ++it) {
+                if (it->second == node) {
+                    m_nodes.erase(it);
+                    break;
+                }
             }
+        };
+        const int row = visibleIndex(node.get());
+        if (row < 0) {
+            drop();
+            return;
         }
+        announce(CollectionChange{CollectionChange::Remove, row, 1}, [&] {
+            m_view[static_cast<size_t>(row)]->visible = false;
+            m_view.erase(m_view.begin() + row);
+            drop();
+        });
     }
 
     void reposition(Node* node, bool announceInPlace) {

@@ -13,4 +13,12 @@ void StageWidget::leaveStage() {
     m_left = true;
     m_onStage = false;
     removedFromStage();
+    Q_EMIT leftStage();
+}
+
+StageWidget* StageWidget::holding(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* stage = qobject_cast<StageWidget*>(w))
+            return stage;
+    return nullptr;
 }

@@ -13,7 +13,7 @@
 #include "chat/model/SortListUserInfo.h"
 #include "chat/model/UpdateInfo.h"
 #include "chat/model/VideoInfo.h"
-#include "fixtures/FakeRoomServer.h"
+#include "fixtures/FakeRoom.h"
 #include "model/RoomCase.h"
 #include "platform/core/Hosts.h"
 
@@ -29,35 +29,7 @@ namespace {
 
 constexpr uint32_t kLoadMore = 4294967294u; // the user-list pane's row while it waits
 
-// One fake room server in both roles: "/client" is the dispatch endpoint naming "/chat", and a
-// "/chat" request carrying the log-in query is the room connection, which gets the answer and
-// the room snapshot the test scripted.
-struct Room {
-    FakeRoomServer server;
-    QList<FakeRoomServer::Conn*> logins;
-    QList<QByteArray> received; // client texts on the room connection, echoes left out
-    QList<QByteArray> snapshot;
-    bool answerDispatch = true;
-
-    Room() {
-        server.onOpen = [this](FakeRoomServer::Conn& c) {
-            if (c.path.startsWith("/client")) {
-                if (answerDispatch)
-                    FakeRoomServer::sendText(c, R"({"cmd":"DISPATCH_LOGIN","arr":[")" +
-                                                    server.url("/chat").toUtf8() + "\"]}");
-            } else if (c.path.contains("uin=")) {
-                logins << &c;
-                for (const auto& text : snapshot)
-                    FakeRoomServer::sendText(c, text);
-            }
-        };
-        server.onText = [this](FakeRoomServer::Conn& c, const QByteArray& text) {
-            if (logins.contains(&c) && !text.contains("CMD_ECHO"))
-                received << text;
-        };
-    }
-    void send(const QByteArray& text) const { FakeRoomServer::sendText(*logins.last(), text); }
-};
+using Room = fixtures::FakeRoom;
 
 class EndToEnd : public ::testing::Test {
 protected:

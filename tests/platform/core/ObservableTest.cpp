@@ -180,6 +180,23 @@ TEST_F(DescendingList, AnItemAddedTwiceIsRemovedOneOccurrenceAtATime) {
     EXPECT_EQ(nicks(list), QStringList{"b"});
 }
 
+TEST_F(DescendingList, ListenersOfARemovalReadTheHeldItemsWithoutIt) {
+    add("a", 2);
+    auto b = add("b", 3);
+    auto hidden = add("h", 1, false);
+    list.setFilter([](const Row& r) { return r._visible.get(); }, {QStringLiteral("_visible")});
+    std::vector<int> held;
+    QObject::connect(&list, &ListNotifier::changed, [&](const CollectionChange& c) {
+        if (c.kind == CollectionChange::Remove)
+            held.push_back(list.sourceLength());
+    });
+    list.removeItem(b);
+    EXPECT_EQ(held, std::vector<int>{2});
+    list.removeItem(hidden); // no row shown, so no removal announced
+    EXPECT_EQ(list.sourceLength(), 1);
+    EXPECT_EQ(list.sourceItems().size(), 1u);
+}
+
 TEST_F(DescendingList, ModelAdapterFollowsTheRows) {
     auto* model = ListModelAdapter::make<Row>(
         &list,
