@@ -138,18 +138,25 @@ void timeReport(benchmark::State& state, const QString& mode, const QByteArray& 
     }
 }
 
-// From the client's process start to the hall's first page with every cover.
+// From the client's process start to the hall's first page: 10 room tiles laid out, each with
+// its picture.
 void BM_ColdStartToHall(benchmark::State& state) {
     timeReport(state, QStringLiteral("hall"), "hall", false);
 }
-// From the entry into a room to a decoded frame on each of the three mics, as the client
-// times it.
+// Baseline: from the process start to the shell's window up with the hall pushed, before any
+// answer.
+void BM_ColdStartToShell(benchmark::State& state) {
+    timeReport(state, QStringLiteral("shell"), "shell", false);
+}
+// From the tap on the hall's first room tile, through the guest form confirmed, to a decoded
+// frame on each of the three mics, as the client times it.
 void BM_RoadIntoRoom(benchmark::State& state) {
     timeReport(state, QStringLiteral("room"), "road", true);
 }
 void fiveRepetitions(benchmark::internal::Benchmark* b) {
     b->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
+BENCHMARK(BM_ColdStartToShell)->Apply(fiveRepetitions);
 BENCHMARK(BM_ColdStartToHall)->Apply(fiveRepetitions);
 BENCHMARK(BM_RoadIntoRoom)->Apply(fiveRepetitions);
 

@@ -1,19 +1,36 @@
 #include "standin/driver/Driver.h"
 
 #include "fixtures/FakeRoomServer.h"
+#include "item/HallRoomItemRenderer.h"
+#include "model/RoomObject.h"
 #include "platform/av/VideoSurface.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 
 namespace driver {
 namespace {
 
+// A child widget inside its parent's window; a child that is a window of its own (a pop-up, a
+// drop-down) is one of the top-level windows and is walked as one.
+bool isInnerWidget(const QObject* child) {
+    return child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow();
+}
+
 bool matches(const QWidget* w, const QString& name) {
-    return w->objectName() == name || QLatin1String(w->metaObject()->className()) == name;
+    return w->objectName() == name || w->inherits(name.toLatin1().constData());
+}
+
+// Scrolls every scroll area that holds the widget until it is in view, as a user would before
+// tapping it.
+void scrollIntoView(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            area->ensureWidgetVisible(w, 0, 0);
 }
 
 void collect(QWidget* w, const QString& name, QList<QWidget*>& out) {
@@ -22,7 +39,7 @@ void collect(QWidget* w, const QString& name, QList<QWidget*>& out) {
     if (matches(w, name))
         out.push_back(w);
     for (QObject* child : w->children())
-        if (child->isWidgetType())
+        if (isInnerWidget(child))
             collect(static_cast<QWidget*>(child), name, out);
 }
 
@@ -32,7 +49,7 @@ void names(QWidget* w, QStringList& out) {
     if (!w->objectName().isEmpty())
         out << w->objectName();
     for (QObject* child : w->children())
-        if (child->isWidgetType())
+        if (isInnerWidget(child))
             names(static_cast<QWidget*>(child), out);
 }
 
@@ -64,6 +81,7 @@ bool Driver::tap(const QString& name, int index, int ms) const {
     QWidget* w = waitFor(name, index, ms);
     if (!w || !w->isEnabled())
         return false;
+    scrollIntoView(w);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
     return true;
 }
@@ -99,6 +117,38 @@ bool Driver::waitForPaintedVideo(int n, int ms) const {
             return surfaces.size() >= n && painted == surfaces.size();
         },
         ms);
+}
+
+QList<HallRoomItemRenderer*> Driver::roomTiles() const {
+    QList<HallRoomItemRenderer*> out;
+    for (QWidget* w : findAll(QStringLiteral("HallRoomItemRenderer")))
+        out.push_back(static_cast<HallRoomItemRenderer*>(w));
+    return out;
+}
+
+bool Driver::waitForRoomTiles(int n, int ms) const {
+    return waitUntil(
+        [&] {
+            int shown = 0;
+            for (const HallRoomItemRenderer* tile : roomTiles())
+                shown += tile->room() && tile->hasCover() && !tile->size().isEmpty();
+            return shown >= n;
+        },
+        ms);
+}
+
+bool Driver::tapRoom(quint32 roomId, int ms) const {
+    int index = -1;
+    waitUntil(
+        [&] {
+            const QList<HallRoomItemRenderer*> tiles = roomTiles();
+            for (int i = 0; i < tiles.size(); ++i)
+                if (tiles[i]->room() && tiles[i]->room()->_id.get() == roomId)
+                    index = i;
+            return index >= 0;
+        },
+        ms);
+    return index >= 0 && tap(QStringLiteral("HallRoomItemRenderer"), index, 0);
 }
 
 QStringList Driver::visibleNames() const {

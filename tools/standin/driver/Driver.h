@@ -6,14 +6,16 @@
 
 #include <functional>
 
+class HallRoomItemRenderer;
 class QWidget;
 
 namespace driver {
 
 // Drives the client's screens as a user would, by name and never by coordinates: it finds
 // widgets among the visible top-level windows by object name (or, failing that, by class name,
-// so a screen can be found by its class), waits for them to show, taps them in their centre and
-// types into them. Every wait runs the event loop and is bounded.
+// a subclass included, so a screen can be found by its class), waits for them to show, scrolls
+// them into view and taps them in their centre, and types into them. Every wait runs the event loop
+// and is bounded.
 class Driver {
 public:
     static constexpr int kDefaultWaitMs = 10000;
@@ -30,6 +32,13 @@ public:
     bool tap(const QString& name, int index = 0, int ms = kDefaultWaitMs) const;
     // Waits for the widget, gives it focus, selects what it holds and types text over it.
     bool type(const QString& name, const QString& text, int ms = kDefaultWaitMs) const;
+
+    // The hall's visible room tiles, in grid order.
+    [[nodiscard]] QList<HallRoomItemRenderer*> roomTiles() const;
+    // Until at least n room tiles are laid out with their room's picture.
+    bool waitForRoomTiles(int n, int ms = kDefaultWaitMs) const;
+    // Taps the tile of that room once the hall lists it.
+    bool tapRoom(quint32 roomId, int ms = kDefaultWaitMs) const;
 
     // Until at least n visible video surfaces have each painted a frame.
     bool waitForPaintedVideo(int n, int ms = kDefaultWaitMs) const;

@@ -1,16 +1,16 @@
 // The client started as the app starts, then driven along the road into a room against the
 // build's default hosts (the stand-in backend), for the benchmarks. It says how far it got on
 // stdout, one line per moment, and stays up until it is told to stop:
-//   lorimo_driven hall   "driven: hall <ms>" once the hall's first page has every cover
-//   lorimo_driven room   the hall, then the room entry of its first room as a new guest, the
-//                        guest form confirmed by the driver, and "driven: road <ms>" from the
-//                        entry's opening to a frame on each of the room's three mic tiles
+//   lorimo_driven shell  "driven: shell <ms>" once the shell's window is up with the hall pushed,
+//                        before the hall has any answer (the baseline of the hall's start)
+//   lorimo_driven hall   "driven: hall <ms>" once the hall has laid out its first page of 10
+//                        room tiles, each with its room's picture
+//   lorimo_driven room   the hall, then a tap on its first room tile, the guest form of the
+//                        room entry confirmed, and "driven: road <ms>" from the tap to a frame
+//                        on each of the room's three mic tiles
 // A step that fails prints "driven: error <what>" and ends the program with status 1.
 #include "Lorimo.h"
-#include "chat/ktv_Chat.h"
-#include "platform/ui/ViewNavigator.h"
 #include "standin/driver/Driver.h"
-#include "standin/driver/Road.h"
 #include "utils/AppStart.h"
 
 #include <QApplication>
@@ -20,6 +20,8 @@
 #include <cstdio>
 
 namespace {
+
+constexpr int kFirstPage = 10;
 
 void report(const char* key, qint64 value) {
     std::printf("driven: %s %lld\n", key, static_cast<long long>(value));
@@ -41,27 +43,30 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     appstart::afterApplication();
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode != QLatin1String("hall") && mode != QLatin1String("room"))
-        return fail("usage: lorimo_driven hall|room");
+    if (mode != QLatin1String("shell") && mode != QLatin1String("hall") &&
+        mode != QLatin1String("room"))
+        return fail("usage: lorimo_driven shell|hall|room");
 
     Lorimo lorimo(QSize(980, 640));
     lorimo.show();
-    ktv_Chat& chat = ktv_Chat::getInstance();
-    driver::Road road(chat);
-    // What the hall loads before it shows its first page.
-    if (!road.loadHall())
-        return fail("the hall did not load");
+    if (mode == QLatin1String("shell")) {
+        QCoreApplication::processEvents();
+        report("shell", sinceStart.elapsed());
+        return QApplication::exec();
+    }
+    const driver::Driver d;
+    if (!d.waitForRoomTiles(kFirstPage, 30000))
+        return fail("the hall did not show its first page of rooms");
     if (mode == QLatin1String("hall")) {
         report("hall", sinceStart.elapsed());
         return QApplication::exec();
     }
 
     // A tap on the first room's tile opens the room entry; the guest form is confirmed.
-    const driver::Driver d;
     QElapsedTimer sinceTap;
     sinceTap.start();
-    lorimo.navigator().pushView(ScreenId::RoomEntry,
-                                QVariant::fromValue<quint32>(road.rooms().first().id));
+    if (!d.tap(QStringLiteral("HallRoomItemRenderer")))
+        return fail("the first room tile could not be tapped");
     auto* nick = qobject_cast<QLineEdit*>(d.waitFor(QStringLiteral("userName")));
     if (!nick || !d.waitUntil([nick] { return !nick->text().isEmpty(); }))
         return fail("the guest form has no nick");
