@@ -10,6 +10,7 @@
 #include "fixtures/FakeRoomServer.h"
 #include "fixtures/NginxRtmp.h"
 #include "fixtures/Screenshot.h"
+#include "fixtures/TestStage.h"
 #include "item/HallRoomItemRenderer.h"
 #include "item/SiteItemRender.h"
 #include "model/RoomObject.h"
@@ -89,13 +90,7 @@ protected:
             nav->popAll();
         PopUpManager::setStage(nullptr);
         stageWidget.reset();
-        stage::setSize(size);
-        stageWidget = std::make_unique<QWidget>();
-        stageWidget->resize(size);
-        nav = new ViewNavigator(stageWidget.get());
-        nav->setGeometry(stageWidget->rect());
-        PopUpManager::setStage(stageWidget.get());
-        stageWidget->show();
+        nav = testing_support::openStage(stageWidget, size);
         nav->pushView(ScreenId::Hall, true);
     }
     // The hall's first page: ten room tiles, each with its picture.
