@@ -59,9 +59,9 @@ TEST_F(LoginState, LogoutEmptiesThePerRoomStateAndKeepsTheRunState) {
     server().deliver(R"({"cmd":"SEND_ROOMINFO","name":"Room","passwd":"pw","status":3})");
     server().deliver(R"({"cmd":"SMALLVIDEO","mic1":{"uin":6,"nick":"six"}})");
     server().deliver(R"({"cmd":"CMD_KMONEY","kmoney":"1500"})");
-    chat.giftList().addItem(std::make_shared<GiftObject>());
-    chat.unitList().addItem(std::make_shared<GiftObject>());
-    chat.gameList().addItem(std::make_shared<GiftObject>());
+    chat.giftList().addItem(std::make_shared<GiftObject>("g", "", 0, "", 1, "g", 0, 1));
+    chat.unitList().addItem(std::make_shared<GiftObject>("g", "", 0, "", 1, "g", 0, 2));
+    chat.gameList().addItem(std::make_shared<GiftObject>("g", "", 0, "", 1, "g", 0, 3));
     chat.stampList().addItem(std::make_shared<StampInfo>("", "http://x/1.png", 1, 1, "t", 1, "s"));
     chat.siteList().addItem(std::make_shared<SiteListInfo>());
     chat.castList().addItem(std::make_shared<RoomCase>());
