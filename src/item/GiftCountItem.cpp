@@ -22,9 +22,9 @@ void GiftCountItem::paint(QPainter* painter, const QStyleOptionViewItem& option,
     // Light text on the drop-down's dark body, dark text on the selected row.
     painter->setPen(selected ? QColor(0x1b, 0x2a, 0x3a) : QColor(0xf2, 0xf5, 0xf8));
     painter->setFont(skinpaint::font(13 * m_scale));
-    const QString text = painter->fontMetrics().elidedText(
-        index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-        r.width() - static_cast<int>(16 * m_scale));
+    const QString text =
+        painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                          r.width() - static_cast<int>(16 * m_scale));
     painter->drawText(r.adjusted(static_cast<int>(8 * m_scale), 0, 0, 0),
                       Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
     painter->restore();

@@ -3,7 +3,8 @@
 #include <QStyledItemDelegate>
 
 // One row of the pickers' drop-down lists (the count list and the recipient list): full width,
-// 30 high times the scale, one plain-text label, light on the drop-down's dark body; the selected row is shaded.
+// 30 high times the scale, one plain-text label, light on the drop-down's dark body; the selected
+// row is shaded.
 class GiftCountItem : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -2,17 +2,15 @@
 
 #include "component/GIFVisualElement.h"
 #include "event/GiftClickEvent.h"
-#include "item/TilePress.h"
 #include "skins/SkinPainter.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
 
 GiftItemRenderer::GiftItemRenderer(double scale, QWidget* parent)
-    : QWidget(parent)
+    : PressableTile(parent)
     , m_scale(scale) {
     gifPlayer = new GIFVisualElement(this);
     gifPlayer->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -41,8 +39,8 @@ void GiftItemRenderer::setData(GiftObjectPtr entry) {
         m_price->clear();
         return;
     }
-    m_name->setText(m_name->fontMetrics().elidedText(m_entry->_PropsName.get(), Qt::ElideRight,
-                                                     width() - 4));
+    m_name->setText(
+        m_name->fontMetrics().elidedText(m_entry->_PropsName.get(), Qt::ElideRight, width() - 4));
     m_name->setToolTip(m_entry->_PropsName.get());
     m_price->setText(QString::number(m_entry->_PropsMoney.get()));
     const QString icon = m_entry->_PropsIco.get();
@@ -74,7 +72,7 @@ void GiftItemRenderer::tap() {
 
 void GiftItemRenderer::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    tilepress::paint(p, rect(), m_pressed);
+    paintPressed(p);
 }
 
 void GiftItemRenderer::resizeEvent(QResizeEvent*) {
@@ -84,20 +82,4 @@ void GiftItemRenderer::resizeEvent(QResizeEvent*) {
     const int line = static_cast<int>(std::lround(17 * m_scale));
     m_name->setGeometry(0, top + img + 1, width(), line);
     m_price->setGeometry(0, top + img + line, width(), line);
-}
-
-void GiftItemRenderer::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    update();
-}
-
-void GiftItemRenderer::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_pressed)
-        return;
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        tap();
 }

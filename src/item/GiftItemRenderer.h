@@ -2,7 +2,7 @@
 
 #include "model/GiftObject.h"
 
-#include <QWidget>
+#include "item/PressableTile.h"
 
 class GIFVisualElement;
 class QLabel;
@@ -13,14 +13,13 @@ class QLabel;
 // Each new entry releases the tile's player before loading the next, so a tile holds at most
 // one; an entry without an icon address shows no picture. While the pointer holds the tile
 // down it is filled with the pressed colour.
-class GiftItemRenderer : public QWidget {
+class GiftItemRenderer : public PressableTile {
     Q_OBJECT
 public:
     static constexpr int GIFT_IMAGE_HEIGHT = 40;
     // Design size of a tile.
     static constexpr int WIDTH = 70;
     static constexpr int HEIGHT = 82;
-    static inline const QColor PRESSED_COLOR = QColor(0xa8, 0xc6, 0xee);
 
     explicit GiftItemRenderer(double scale, QWidget* parent = nullptr);
     ~GiftItemRenderer() override;
@@ -28,9 +27,8 @@ public:
     void setData(GiftObjectPtr entry);
     [[nodiscard]] const GiftObjectPtr& data() const { return m_entry; }
     // What a tap does.
-    void tap();
+    void tap() override;
 
-    [[nodiscard]] bool isPressed() const { return m_pressed; }
     [[nodiscard]] QString nameText() const;
 
     GIFVisualElement* gifPlayer = nullptr;
@@ -38,13 +36,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     double m_scale;
     GiftObjectPtr m_entry;
     QLabel* m_name = nullptr;
     QLabel* m_price = nullptr;
-    bool m_pressed = false;
 };

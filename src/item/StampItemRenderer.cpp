@@ -1,19 +1,17 @@
 #include "item/StampItemRenderer.h"
 
 #include "event/StampClickEvent.h"
-#include "item/TilePress.h"
 #include "skins/SkinPainter.h"
 #include "utils/ImageLoadHelper.h"
 #include "utils/RoomContext.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
 
 StampItemRenderer::StampItemRenderer(double scale, QWidget* parent)
-    : QWidget(parent)
+    : PressableTile(parent)
     , m_scale(scale) {
     resize(static_cast<int>(std::lround(WIDTH * scale)),
            static_cast<int>(std::lround(HEIGHT * scale)));
@@ -61,7 +59,7 @@ void StampItemRenderer::tap() {
 
 void StampItemRenderer::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    tilepress::paint(p, rect(), m_pressed);
+    paintPressed(p);
     if (m_picture.isNull())
         return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -72,20 +70,4 @@ void StampItemRenderer::paintEvent(QPaintEvent*) {
                        box.y() + (box.height() - fitted.height()) / 2, fitted.width(),
                        fitted.height());
     p.drawImage(target, m_picture);
-}
-
-void StampItemRenderer::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    update();
-}
-
-void StampItemRenderer::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_pressed)
-        return;
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        tap();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "chat/model/StampInfo.h"
+#include "item/PressableTile.h"
 
 #include <QImage>
-#include <QWidget>
 
 #include <memory>
 
@@ -14,7 +14,7 @@ class QLabel;
 // name. The picture comes through the room's picture loader, stored to the disk cache; an
 // answer is shown only while the tile still shows the entry it was asked for, and an answer
 // without a picture leaves the picture the tile had.
-class StampItemRenderer : public QWidget {
+class StampItemRenderer : public PressableTile {
     Q_OBJECT
 public:
     static constexpr int WIDTH = 40;
@@ -25,15 +25,12 @@ public:
 
     void setData(std::shared_ptr<StampInfo> entry);
     [[nodiscard]] const std::shared_ptr<StampInfo>& data() const { return m_entry; }
-    void tap();
+    void tap() override;
 
     [[nodiscard]] const QImage& picture() const { return m_picture; }
-    [[nodiscard]] bool isPressed() const { return m_pressed; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     double m_scale;
@@ -41,5 +38,4 @@ private:
     QImage m_picture;
     QLabel* m_name = nullptr;
     quint64 m_generation = 0;
-    bool m_pressed = false;
 };

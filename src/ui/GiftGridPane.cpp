@@ -14,11 +14,20 @@
 #include <utility>
 
 const std::vector<GiftGridPane::CountRow>& GiftGridPane::giftCountArray() {
-    static const std::vector<CountRow> rows = {
-        {"1", 1},           {"18(要发)", 18},         {"38(三八)", 38},
-        {"88(双发)", 88},   {"99(长久)", 99},         {"888(发发发)", 888},
-        {"999(我爱你)", 999}, {"1314(一生一世)", 1314}, {"9999(天长地久)", 9999}};
+    static const std::vector<CountRow> rows = {{"1", 1},
+                                               {"18(要发)", 18},
+                                               {"38(三八)", 38},
+                                               {"88(双发)", 88},
+                                               {"99(长久)", 99},
+                                               {"888(发发发)", 888},
+                                               {"999(我爱你)", 999},
+                                               {"1314(一生一世)", 1314},
+                                               {"9999(天长地久)", 9999}};
     return rows;
+}
+
+ktv_Chat& GiftGridPane::sessionOf(ktv_Chat* chat) {
+    return chat ? *chat : ktv_Chat::getInstance();
 }
 
 GiftGridPane::GiftGridPane(QWidget* parent, double scale, ktv_Chat* chat, QString title,
@@ -31,6 +40,11 @@ GiftGridPane::GiftGridPane(QWidget* parent, double scale, ktv_Chat* chat, QStrin
     giftDataGroup = new TileGrid(QStringLiteral("暂无可用的物品"), scaleUI(), this);
     m_countCaption = makeCaption(QStringLiteral("数量"));
     giftCount = new CustomCalloutButton(this, scaleUI());
+    // Wide enough for the longest count's text.
+    for (const CountRow& r : giftCountArray()) {
+        giftCount->setText(QString::fromUtf8(r.name));
+        m_countWidth = std::max(m_countWidth, giftCount->sizeHint().width() + px(4));
+    }
     giftCount->setText(_giftCountString);
     countList = makeSpinnerList();
     QStringList names;
@@ -38,7 +52,7 @@ GiftGridPane::GiftGridPane(QWidget* parent, double scale, ktv_Chat* chat, QStrin
         names << QString::fromUtf8(r.name);
     m_countModel = new QStringListModel(names, this);
     countList->setModel(m_countModel);
-    countList->setMinimumSize(px(150), px(ROW_HEIGHT * 9));
+    countList->setMinimumSize(px(150), rowsHeight(static_cast<int>(giftCountArray().size())));
     giftCount->setCalloutContent(countList);
     connect(countList, &QListView::clicked, this, [this](const QModelIndex& index) {
         pickCount(index.row());
@@ -89,18 +103,22 @@ void GiftGridPane::onTap(GiftClickEvent& event) {
     if (refused())
         return;
     const Json envelope = {{"cmd", "CMD_MOD"}, {"msg", {{"cmd", "CMD_GIFT"}}}};
-    chat().SendGift(event._gifname, toPeopleNumber(), static_cast<int32_t>(_giftCount),
-                    event._Cmd, static_cast<int32_t>(event._Kind), envelope);
+    chat().SendGift(event._gifname, toPeopleNumber(), static_cast<int32_t>(_giftCount), event._Cmd,
+                    static_cast<int32_t>(event._Kind), envelope);
 }
 
 void GiftGridPane::syncTiles() {
     fillTiles(*giftDataGroup, m_tiles, *_giftArray, scaleUI());
 }
 
+int GiftGridPane::barRows() const {
+    return 2;
+}
+
 void GiftGridPane::layoutBar(int x, int y, int h) {
     m_countCaption->setGeometry(x, y, px(LABEL_WIDTH), h);
     x += px(LABEL_WIDTH + 4);
-    giftCount->setGeometry(x, y, std::max(px(60), width() - x - px(6)), h);
+    giftCount->setGeometry(x, y, std::min(m_countWidth, width() - x - px(6)), h);
 }
 
 void GiftGridPane::resizeEvent(QResizeEvent* event) {

@@ -43,10 +43,14 @@ public:
     TileGrid* giftDataGroup = nullptr;
 
 protected:
+    // The given session, or the app's.
+    [[nodiscard]] static ktv_Chat& sessionOf(ktv_Chat* chat);
+
     GiftGridPane(QWidget* parent, double scale, ktv_Chat* chat, QString title, QString refusal,
                  bool filterAtCreation, QString tapType, ObservableList<GiftObject>& catalogue);
 
     void creationComplete() override;
+    [[nodiscard]] int barRows() const override;
     void layoutBar(int x, int y, int h) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -60,5 +64,6 @@ private:
     uint32_t _giftCount = 1;
     QLabel* m_countCaption = nullptr;
     QStringListModel* m_countModel = nullptr;
+    int m_countWidth = 0;
     std::vector<GiftItemRenderer*> m_tiles;
 };

@@ -46,7 +46,7 @@ RecipientPickerPane::RecipientPickerPane(QWidget* parent, double scale, ktv_Chat
     toPeople = new CustomCalloutButton(this, _scaleUI);
     toPeople->setText(_toPeopleString);
     toPeopleList = makeSpinnerList();
-    toPeopleList->setMinimumSize(px(CALLOUT_WIDTH), px(ROW_HEIGHT * 6));
+    toPeopleList->setMinimumSize(px(CALLOUT_WIDTH), rowsHeight(6));
     m_peopleModel = ListModelAdapter::make<SortListUserInfo>(
         _userList,
         [this](const SortListUserInfo& row, int role) -> QVariant {
@@ -177,6 +177,10 @@ int RecipientPickerPane::px(double design) const {
     return static_cast<int>(std::lround(design * _scaleUI));
 }
 
+int RecipientPickerPane::rowsHeight(int n) const {
+    return px(ROW_HEIGHT) * n + 2;
+}
+
 QLabel* RecipientPickerPane::makeCaption(const QString& text) {
     auto* label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
@@ -200,8 +204,13 @@ QListView* RecipientPickerPane::makeSpinnerList() {
 
 QRect RecipientPickerPane::gridRect() const {
     const int top = header->geometry().bottom() + 1 + px(4);
-    const int bottom = height() - px(BUTTONBAR_HEIGHT + 12);
+    const int bottom = barTop();
     return {px(6), top, width() - px(12), std::max(0, bottom - top)};
+}
+
+int RecipientPickerPane::barTop() const {
+    const int rows = barRows();
+    return height() - px(BUTTONBAR_HEIGHT) * rows - px(4) * (rows - 1) - px(12);
 }
 
 void RecipientPickerPane::showEvent(QShowEvent* event) {
@@ -214,13 +223,12 @@ void RecipientPickerPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     header->setGeometry(0, 0, width(), header->sizeHint().height());
     const int h = px(BUTTONBAR_HEIGHT);
-    const int y = height() - h - px(6);
+    const int y = barTop() + px(6);
     int x = px(6);
     m_toCaption->setGeometry(x, y, px(LABEL_WIDTH), h);
     x += px(LABEL_WIDTH + 4);
-    const int w = px(PICKER_WIDTH);
-    toPeople->setGeometry(x, y, w, h);
-    layoutBar(x + w + px(6), y, h);
+    toPeople->setGeometry(x, y, std::min(px(180), width() - x - px(6)), h);
+    layoutBar(px(6), y + h + px(4), h);
 }
 
 void RecipientPickerPane::paintEvent(QPaintEvent*) {
@@ -230,8 +238,8 @@ void RecipientPickerPane::paintEvent(QPaintEvent*) {
     p.setPen(QColor(0xc9, 0xd6, 0xe3));
     p.setBrush(QColor(0xf7, 0xfa, 0xfd));
     p.drawRect(body);
-    const qreal barTop = height() - px(BUTTONBAR_HEIGHT + 12);
+    const qreal top = barTop();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xe8, 0xef, 0xf7));
-    p.drawRect(QRectF(1, barTop, width() - 2, height() - barTop - 1));
+    p.drawRect(QRectF(1, top, width() - 2, height() - top - 1));
 }

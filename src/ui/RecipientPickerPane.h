@@ -42,8 +42,7 @@ public:
     static inline const QString EVERYONE = QStringLiteral("所有人");
     static inline const QString SELF = QStringLiteral("自己");
     // Design sizes, times the scale.
-    static constexpr int LABEL_WIDTH = 30;
-    static constexpr int PICKER_WIDTH = 80;
+    static constexpr int LABEL_WIDTH = 26;
     static constexpr int CALLOUT_WIDTH = 200;
     static constexpr int ROW_HEIGHT = 30;
     static constexpr int BUTTONBAR_HEIGHT = 30;
@@ -82,12 +81,18 @@ protected:
     [[nodiscard]] bool refused() const;
 
     [[nodiscard]] int px(double design) const;
+    // The height of n rows of a drop-down list.
+    [[nodiscard]] int rowsHeight(int n) const;
     [[nodiscard]] ktv_Chat& chat() const { return *m_chat; }
     [[nodiscard]] MyInfo& myInfo() const { return *_myInfo; }
     // The area under the header and above the picker bar, for the tile grid.
     [[nodiscard]] QRect gridRect() const;
-    // Lays out the picker bar; extra controls follow the recipient picker from x.
+    // Rows of the picker bar: the recipient picker's, and one per row the pane adds below it.
+    [[nodiscard]] virtual int barRows() const { return 1; }
+    // Lays out the pane's own bar rows, the first at y; x is where the pickers start.
     virtual void layoutBar(int x, int y, int h) { (void)x, (void)y, (void)h; }
+    // The top of the picker bar.
+    [[nodiscard]] int barTop() const;
     // A caption beside a picker.
     QLabel* makeCaption(const QString& text);
     // A drop-down list of plain-text rows.

@@ -8,12 +8,13 @@
 #include "event/UserSelectEvent.h"
 #include "fixtures/FakeHttpServer.h"
 #include "fixtures/FakeNativeService.h"
-#include "fixtures/FakeRoomServer.h"
+#include "fixtures/FakeRoom.h"
 #include "model/GiftObject.h"
 #include "native/ServiceExtension.h"
 #include "ui/SealFrame.h"
 #include "ui/SendGiftFrame.h"
 #include "ui/SendPropFrame.h"
+#include "utils/FileHelper.h"
 #include "utils/RoomContext.h"
 
 #include <gtest/gtest.h>
@@ -24,37 +25,26 @@
 #include <QImage>
 #include <QListView>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <memory>
 
 // The three panes over a session of the test's own, logged in as 123456 on the fake room
-// server; icons on the local HTTP fixture, the native service faked. Commands the client
-// writes on the room connection are kept (echoes left out), and so are the lines published on
-// SystemMsgEvent.
+// server; icons on the local HTTP fixture, the native service faked. The lines published on
+// SystemMsgEvent are kept.
 class GiftPaneTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kOwn = 123456;
 
     GiftPaneTest() {
-        for (const char* name : {"rose", "heart", "star", "cake", "balloon", "crown", "hammer",
-                                 "flower"})
+        // Stamp pictures are stored to the disk cache.
+        FileHelper::setUserDirectory(dir.path());
+        for (const char* name :
+             {"rose", "heart", "star", "cake", "balloon", "crown", "hammer", "flower"})
             http.route(QStringLiteral("/gift/%1.gif").arg(QLatin1String(name)),
                        FakeHttpServer::Reply::bytes(gifBytes(QLatin1String(name)), "image/gif"));
         http.route(QStringLiteral("/stamp/*"), seal());
-        server.onOpen = [this](FakeRoomServer::Conn& c) {
-            if (c.path.startsWith("/client")) {
-                FakeRoomServer::sendText(c, R"({"cmd":"DISPATCH_LOGIN","arr":[")" +
-                                                server.url("/chat").toUtf8() + "\"]}");
-            } else if (c.path.contains("uin=")) {
-                room = &c;
-                FakeRoomServer::sendText(
-                    c, R"({"cmd":"LOGIN_SUCESS","uin":123456,"nick":"我","bTourists":false})");
-            }
-        };
-        server.onText = [this](FakeRoomServer::Conn& c, const QByteArray& text) {
-            if (&c == room && !text.contains("CMD_ECHO"))
-                received << text;
-        };
+        room.snapshot << R"({"cmd":"LOGIN_SUCESS","uin":123456,"nick":"我","bTourists":false})";
         ServiceExtension::resetForTesting();
         ServiceExtension::setContextFactory([this] {
             auto c = std::make_unique<FakeNativeContext>();
@@ -72,6 +62,7 @@ protected:
         seal_.reset();
         RoomContext::dispose();
         ServiceExtension::resetForTesting();
+        FileHelper::setUserDirectory(QString());
     }
 
     static QByteArray gifBytes(const QString& name) {
@@ -80,27 +71,30 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
         return f.readAll();
     }
-    // A stamp: a round red seal with one character.
+    // A stamp: a square red seal, its character cut out in white.
     static FakeHttpServer::Reply seal() {
-        QImage img(48, 48, QImage::Format_ARGB32);
+        QImage img(44, 44, QImage::Format_ARGB32);
         img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0xd9, 0x2b, 0x2b), 3));
-        p.setBrush(QColor(0xff, 0xf1, 0xe6));
-        p.drawEllipse(QRectF(3, 3, 42, 42));
-        QFont f = p.font();
-        f.setPixelSize(22);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(QColor(0xd9, 0x2b, 0x2b));
-        p.drawText(QRectF(3, 3, 42, 42), Qt::AlignCenter, QStringLiteral("赞"));
-        p.end();
-        QByteArray bytes;
-        QBuffer b(&bytes);
-        b.open(QIODevice::WriteOnly);
-        img.save(&b, "PNG");
-        return FakeHttpServer::Reply::bytes(bytes, "image/png");
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xc8, 0x1e, 0x2d));
+            p.drawRoundedRect(QRectF(2, 2, 40, 40), 7, 7);
+            p.setPen(QPen(QColor(255, 255, 255), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(6, 6, 32, 32), 4, 4);
+            QFont font = p.font();
+            font.setPixelSize(20);
+            font.setBold(true);
+            p.setFont(font);
+            p.drawText(QRectF(6, 6, 32, 32), Qt::AlignCenter, QStringLiteral("棒"));
+        }
+        QByteArray png;
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        img.save(&out, "PNG");
+        return FakeHttpServer::Reply::bytes(png, "image/png");
     }
 
     QString icon(const char* name) const {
@@ -116,13 +110,13 @@ protected:
             const char* name;
             uint32_t price;
             const char* pic;
-        } gifts[] = {{"rose", "玫瑰", 10, "rose"},       {"heart", "爱心", 50, "heart"},
-                     {"star", "幸运星", 100, "star"},    {"cake", "生日蛋糕", 500, "cake"},
-                     {"balloon", "气球", 20, "balloon"}, {"crown", "皇冠", 1000, "crown"},
+        } gifts[] = {{"rose", "玫瑰", 10, "rose"},         {"heart", "爱心", 50, "heart"},
+                     {"star", "幸运星", 100, "star"},      {"cake", "生日蛋糕", 500, "cake"},
+                     {"balloon", "气球", 20, "balloon"},   {"crown", "皇冠", 1000, "crown"},
                      {"flower", "一束鲜花", 200, "flower"}};
         for (const auto& g : gifts)
-            chat.giftList().addItem(item(QLatin1String(g.cmd), QString::fromUtf8(g.name),
-                                         g.price, icon(g.pic), GiftObject::KIND_GIFT));
+            chat.giftList().addItem(item(QLatin1String(g.cmd), QString::fromUtf8(g.name), g.price,
+                                         icon(g.pic), GiftObject::KIND_GIFT));
         chat.unitList().addItem(item(QStringLiteral("hammer"), QStringLiteral("小锤子"), 30,
                                      icon("hammer"), GiftObject::KIND_PROP));
         chat.unitList().addItem(item(QStringLiteral("balloon"), QStringLiteral("飞天气球"), 80,
@@ -132,8 +126,8 @@ protected:
             uint32_t type;
             uint32_t price;
             const char* name;
-        } stamps[] = {{15, 2, 500, "大明星"}, {16, 2, 0, "点赞"},   {17, 2, 10, "好声音"},
-                      {18, 3, 20, "麦霸"},     {19, 3, 30, "人气王"}, {20, 3, 50, "最佳拍档"}};
+        } stamps[] = {{15, 2, 500, "大明星"}, {16, 2, 0, "点赞"},    {17, 2, 10, "好声音"},
+                      {18, 3, 20, "麦霸"},    {19, 3, 30, "人气王"}, {20, 3, 50, "最佳拍档"}};
         for (const auto& s : stamps)
             chat.stampList().addItem(std::make_shared<StampInfo>(
                 QString(), http.url(QStringLiteral("/stamp/%1.png").arg(s.id)).toString(), s.id,
@@ -141,12 +135,12 @@ protected:
     }
 
     void enter() {
-        chat.login(server.url("/client"), QString::number(kOwn), QStringLiteral("key"), 1001,
+        chat.login(room.server.url("/client"), QString::number(kOwn), QStringLiteral("key"), 1001,
                    true, QString(), QStringLiteral("我"));
-        ASSERT_TRUE(fixtures::waitUntil([&] { return room != nullptr; }));
+        ASSERT_TRUE(fixtures::waitUntil([&] { return !room.logins.isEmpty(); }));
         ASSERT_TRUE(fixtures::waitUntil([&] { return chat.myInfo()._Uin.get() == kOwn; }));
     }
-    void send(const QByteArray& text) { FakeRoomServer::sendText(*room, text); }
+    void send(const QByteArray& text) { room.send(text); }
     // Sends a user-list command and waits until the list holds rows rows.
     void users(const QByteArray& text, int rows) {
         send(text);
@@ -192,13 +186,7 @@ protected:
         fixtures::waitUntil([&] { return cmds(cmd).size() >= n; });
         return cmds(cmd);
     }
-    QList<QByteArray> cmds(const QByteArray& cmd) const {
-        QList<QByteArray> out;
-        for (const auto& t : received)
-            if (t.contains("\"cmd\":\"" + cmd + "\""))
-                out << t;
-        return out;
-    }
+    QList<QByteArray> cmds(const QByteArray& cmd) const { return room.receivedCmd(cmd); }
     // A marker the server receives after everything sent before it.
     void syncRoom() {
         const int before = static_cast<int>(cmds("CMD_DICE").size());
@@ -209,10 +197,9 @@ protected:
         return native->callsOf(QStringLiteral("checkGiftFlow"));
     }
 
+    QTemporaryDir dir;
     FakeHttpServer http;
-    FakeRoomServer server;
-    FakeRoomServer::Conn* room = nullptr;
-    QList<QByteArray> received;
+    fixtures::FakeRoom room;
     QStringList lines;
     QObject owner;
     FakeNativeContext* native = nullptr;

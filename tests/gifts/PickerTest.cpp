@@ -35,9 +35,9 @@ TEST_F(GiftPaneTest, RowLabelsAndTheStateJustAfterEntry) {
     enter();
     standardRoom();
     makeAll();
-    EXPECT_EQ(labels(*gift), (QStringList{QStringLiteral("所有人"), QStringLiteral("自己(123456)"),
-                                          QStringLiteral("小明(100)"),
-                                          QStringLiteral("大客户(3000000000)")}));
+    EXPECT_EQ(labels(*gift),
+              (QStringList{QStringLiteral("所有人"), QStringLiteral("自己(123456)"),
+                           QStringLiteral("小明(100)"), QStringLiteral("大客户(3000000000)")}));
     EXPECT_EQ(gift->toPeople->text(), QStringLiteral("所有人"));
     EXPECT_EQ(gift->giftCount->text(), QStringLiteral("1"));
     EXPECT_EQ(prop->giftCount->text(), QStringLiteral("1"));
@@ -58,15 +58,16 @@ TEST_F(GiftPaneTest, EveryoneIsRefusedInEachPaneWithItsOwnLineAndNothingGoesOut)
     tapGift(QStringLiteral("玫瑰"), QStringLiteral("rose"), 1, icon("rose"));
     tapGift(QStringLiteral("小锤子"), QStringLiteral("hammer"), 2, icon("hammer"));
     tapStamp(QStringLiteral("2"), QStringLiteral("16"), 0, QStringLiteral("点赞"));
-    EXPECT_EQ(lines, (QStringList{SendGiftFrame::REFUSAL, SendPropFrame::REFUSAL,
-                                  SealFrame::REFUSAL}));
+    EXPECT_EQ(lines,
+              (QStringList{SendGiftFrame::REFUSAL, SendPropFrame::REFUSAL, SealFrame::REFUSAL}));
     EXPECT_EQ(SendGiftFrame::REFUSAL, QStringLiteral("不能向所有人送礼物"));
     EXPECT_EQ(SendPropFrame::REFUSAL, QStringLiteral("不能向所有人送道具"));
     EXPECT_EQ(SealFrame::REFUSAL, QStringLiteral("不能向所有人盖章"));
 
     // A user whose nick is the everyone text, and a row without a number, are refused too.
-    users(R"({"cmd":"USERLIST","op":"ADD","curNum":5,"user":{"uin":777,"order":1,"nick":"所有人"}})",
-          5);
+    users(
+        R"({"cmd":"USERLIST","op":"ADD","curNum":5,"user":{"uin":777,"order":1,"nick":"所有人"}})",
+        5);
     send(R"({"cmd":"USERLIST","op":"ADD","curNum":6,"user":{"order":2,"nick":"无号"}})");
     ASSERT_TRUE(fixtures::waitUntil([&] {
         for (const auto& r : chat.userList().sourceItems())
@@ -117,7 +118,7 @@ TEST_F(GiftPaneTest, WhatTheRoomServerReceives) {
     EXPECT_EQ(stamps[0], QByteArray(R"({"cmd":"STAMP","des_uin":"100","type":"2","id":"15"})"));
 
     // Two quick taps: two commands, each in its own envelope.
-    received.clear();
+    room.received.clear();
     tapGift(QStringLiteral("爱心"), QStringLiteral("heart"), 1, icon("heart"));
     tapGift(QStringLiteral("爱心"), QStringLiteral("heart"), 1, icon("heart"));
     const auto twice = waitCmd("SEND_GIFT", 2);
@@ -186,7 +187,7 @@ TEST_F(GiftPaneTest, PicksAreFollowedByEveryPaneAndSurviveChanges) {
     users(R"({"cmd":"USERLIST","op":"DEL","curNum":4,"uin":100})", 5);
     EXPECT_EQ(selectedRow(*gift), -1);
     EXPECT_EQ(gift->toPeopleIndex(), -1);
-    received.clear();
+    room.received.clear();
     tapGift(QStringLiteral("玫瑰"), QStringLiteral("rose"), 1, icon("rose"));
     ASSERT_EQ(waitCmd("SEND_GIFT", 1).size(), 1);
     EXPECT_TRUE(cmds("SEND_GIFT")[0].contains(R"("num":1314,"des_uin":100)"));
@@ -221,8 +222,8 @@ TEST_F(GiftPaneTest, StampReportFollowsTheBalanceAtTheTap) {
         bool reported;
     };
     // No money notice yet comes first: the balance is then 0.
-    const Case cases[] = {{std::nullopt, 10, false}, {500, 500, true}, {499, 500, false},
-                          {0, 0, true}};
+    const Case cases[] = {
+        {std::nullopt, 10, false}, {500, 500, true}, {499, 500, false}, {0, 0, true}};
     int stamps = 0;
     for (const Case& c : cases) {
         if (c.balance)

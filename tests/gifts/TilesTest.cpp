@@ -92,9 +92,9 @@ TEST_F(GiftPaneTest, TilesPublishByKindAndShowThePressedLook) {
     QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(tile.isPressed());
     // Opaque fill and outline in the pressed colour.
-    EXPECT_EQ(pixel(tile, QPoint(0, 0)), GiftItemRenderer::PRESSED_COLOR);
+    EXPECT_EQ(pixel(tile, QPoint(0, 0)), PressableTile::PRESSED_COLOR);
     EXPECT_EQ(pixel(tile, QPoint(tile.width() / 2, tile.height() - 2)),
-              GiftItemRenderer::PRESSED_COLOR);
+              PressableTile::PRESSED_COLOR);
     QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(tile.isPressed());
     EXPECT_EQ(gifts, 1);
@@ -115,9 +115,9 @@ TEST_F(GiftPaneTest, StampTilesLoadThroughTheRoomLoaderAndTapTheirStamp) {
         StampClickEvent::STAMPSELECT_EVENT, &owner, [&](StampClickEvent& e) { got = e; });
     StampItemRenderer tile(1);
     EXPECT_EQ(tile.size(), QSize(40, 50));
-    auto entry = std::make_shared<StampInfo>(
-        QString(), http.url(QStringLiteral("/stamp/15.png")).toString(), 15, 2,
-        QStringLiteral("印章"), 500, QStringLiteral("大明星"));
+    auto entry =
+        std::make_shared<StampInfo>(QString(), http.url(QStringLiteral("/stamp/15.png")).toString(),
+                                    15, 2, QStringLiteral("印章"), 500, QStringLiteral("大明星"));
     tile.setData(entry);
     ASSERT_TRUE(fixtures::waitUntil([&] { return !tile.picture().isNull(); }));
     tile.tap();
@@ -141,9 +141,9 @@ TEST_F(GiftPaneTest, StampTilesLoadThroughTheRoomLoaderAndTapTheirStamp) {
     auto slow = seal();
     slow.hold = true;
     http.route(QStringLiteral("/stamp/slow.png"), slow);
-    tile.setData(std::make_shared<StampInfo>(
-        QString(), http.url(QStringLiteral("/stamp/slow.png")).toString(), 17, 2, QString(), 0,
-        QStringLiteral("慢章")));
+    tile.setData(std::make_shared<StampInfo>(QString(),
+                                             http.url(QStringLiteral("/stamp/slow.png")).toString(),
+                                             17, 2, QString(), 0, QStringLiteral("慢章")));
     tile.setData(nullptr);
     EXPECT_TRUE(tile.picture().isNull());
     ASSERT_TRUE(http.waitFor([&] { return http.count(QStringLiteral("/stamp/slow.png")) == 1; }));
