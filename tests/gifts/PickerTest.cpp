@@ -5,6 +5,8 @@
 #include "event/StampClickEvent.h"
 #include "ui/UserListFrame.h"
 
+#include <QTest>
+
 namespace {
 
 void tapGift(const QString& name, const QString& cmd, uint32_t kind, const QString& ico) {
@@ -328,4 +330,32 @@ TEST_F(GiftPaneTest, TheGiftPaneIgnoresTapsWhileDisabled) {
     ASSERT_EQ(cmds("SEND_GIFT").size(), 1);
     EXPECT_TRUE(cmds("SEND_GIFT")[0].contains(R"("gifttype":2)"));
     EXPECT_EQ(cmds("STAMP").size(), 1);
+}
+
+TEST_F(GiftPaneTest, ATapOnADropDownRowPicksAndClosesIt) {
+    enter();
+    standardRoom();
+    makeAll();
+    std::vector<uint32_t> published;
+    UserSelectEvent::userSelectDispatcher().listen<UserSelectEvent>(
+        UserSelectEvent::USERSELECT_EVENT, &owner,
+        [&](UserSelectEvent& e) { published.push_back(e._selectUser); });
+    prop->toPeople->openDropDown();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(prop->toPeople->isDropDownOpen());
+    QListView* list = prop->toPeopleList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(2, 0)).center());
+    EXPECT_FALSE(prop->toPeople->isDropDownOpen());
+    EXPECT_EQ(published, std::vector<uint32_t>{100});
+    EXPECT_EQ(gift->toPeople->text(), QStringLiteral("小明"));
+
+    prop->giftCount->openDropDown();
+    QCoreApplication::processEvents();
+    QListView* counts = prop->countList;
+    QTest::mouseClick(counts->viewport(), Qt::LeftButton, {},
+                      counts->visualRect(counts->model()->index(8, 0)).center());
+    EXPECT_EQ(prop->giftCount->text(), QStringLiteral("9999(天长地久)"));
+    EXPECT_EQ(prop->giftCountNumber(), 9999u);
+    EXPECT_EQ(gift->giftCountNumber(), 1u);
 }
