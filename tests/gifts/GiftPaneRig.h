@@ -193,6 +193,13 @@ protected:
         chat.SendDice(true);
         ASSERT_TRUE(fixtures::waitUntil([&] { return cmds("CMD_DICE").size() > before; }));
     }
+    // From now on, the numbers published on UserSelectEvent, in order.
+    const std::vector<uint32_t>& recordSelections() {
+        UserSelectEvent::userSelectDispatcher().listen<UserSelectEvent>(
+            UserSelectEvent::USERSELECT_EVENT, &owner,
+            [this](UserSelectEvent& e) { selections.push_back(e._selectUser); });
+        return selections;
+    }
     std::vector<FakeNativeContext::Call> flows() const {
         return native->callsOf(QStringLiteral("checkGiftFlow"));
     }
@@ -201,6 +208,7 @@ protected:
     FakeHttpServer http;
     fixtures::FakeRoom room;
     QStringList lines;
+    std::vector<uint32_t> selections;
     QObject owner;
     FakeNativeContext* native = nullptr;
     ktv_Chat chat;

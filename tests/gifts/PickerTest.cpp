@@ -134,10 +134,7 @@ TEST_F(GiftPaneTest, PicksAreFollowedByEveryPaneAndSurviveChanges) {
     enter();
     standardRoom();
     makeAll();
-    std::vector<uint32_t> published;
-    UserSelectEvent::userSelectDispatcher().listen<UserSelectEvent>(
-        UserSelectEvent::USERSELECT_EVENT, &owner,
-        [&](UserSelectEvent& e) { published.push_back(e._selectUser); });
+    const std::vector<uint32_t>& published = recordSelections();
 
     // The own row: "自己" on every button; a tap gives to the own number.
     pickUin(*gift, kOwn, chat.userList());
@@ -336,10 +333,7 @@ TEST_F(GiftPaneTest, ATapOnADropDownRowPicksAndClosesIt) {
     enter();
     standardRoom();
     makeAll();
-    std::vector<uint32_t> published;
-    UserSelectEvent::userSelectDispatcher().listen<UserSelectEvent>(
-        UserSelectEvent::USERSELECT_EVENT, &owner,
-        [&](UserSelectEvent& e) { published.push_back(e._selectUser); });
+    const std::vector<uint32_t>& published = recordSelections();
     prop->toPeople->openDropDown();
     QCoreApplication::processEvents();
     ASSERT_TRUE(prop->toPeople->isDropDownOpen());
