@@ -1,4 +1,8 @@
 #include "ui/SendGiftFrame.h"
 
-SendGiftFrame::SendGiftFrame(QWidget* parent, double scale)
-    : RoomPane(QString::fromUtf8("礼物"), QString::fromUtf8("礼物即将上架"), parent, scale) {}
+#include "chat/ktv_Chat.h"
+#include "event/GiftClickEvent.h"
+
+SendGiftFrame::SendGiftFrame(QWidget* parent, double scale, ktv_Chat* chat)
+    : GiftGridPane(parent, scale, chat, QStringLiteral("礼物"), REFUSAL, true,
+                   GiftClickEvent::GIFTSELECT_EVENT, sessionOf(chat).giftList()) {}

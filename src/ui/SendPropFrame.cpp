@@ -1,4 +1,8 @@
 #include "ui/SendPropFrame.h"
 
-SendPropFrame::SendPropFrame(QWidget* parent, double scale)
-    : RoomPane(QString::fromUtf8("道具"), QString::fromUtf8("道具即将上架"), parent, scale) {}
+#include "chat/ktv_Chat.h"
+#include "event/GiftClickEvent.h"
+
+SendPropFrame::SendPropFrame(QWidget* parent, double scale, ktv_Chat* chat)
+    : GiftGridPane(parent, scale, chat, QStringLiteral("道具"), REFUSAL, false,
+                   GiftClickEvent::UNITSELECT_EVENT, sessionOf(chat).unitList()) {}
