@@ -242,6 +242,11 @@ TEST_F(StandinWeb, CataloguesPicturesAndTheRegistrationPage) {
         EXPECT_EQ(d.announced, d.body.size());
         EXPECT_EQ(QImage::fromData(d.body).size(), p.size);
     }
+    // Gift and prop icons are GIFs: their panes play nothing else.
+    const QString propIcon =
+        QString::fromStdString(groups[1]["List"][0]["PropsIco"]).mid(webRoot.size());
+    EXPECT_TRUE(propIcon.endsWith(QLatin1String(".gif")));
+    EXPECT_TRUE(get(propIcon).body.startsWith("GIF89a"));
     // Each cover is drawn once and served the same again.
     EXPECT_EQ(get(QStringLiteral("/orvane/pic/roomid/100001/120/80.jpg")).body,
               get(QStringLiteral("/orvane/pic/roomid/100001/120/80.jpg")).body);

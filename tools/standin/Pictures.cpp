@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -20,6 +21,82 @@ QByteArray encode(const QImage& image, const char* format, int quality = -1) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format, quality);
     return bytes;
+}
+
+// A still GIF of the image: colours on a 6 x 6 x 6 cube, the transparent pixels on an index of
+// their own, and LZW codes kept at 9 bits by a clear code every 250 pixels (no compression, which
+// is fine for icons this small). The gift and prop panes play GIFs only.
+QByteArray encodeGif(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    constexpr int kTransparent = 216;
+    QByteArray out("GIF89a");
+    auto u16 = [&out](int v) {
+        out.append(char(v & 0xFF));
+        out.append(char((v >> 8) & 0xFF));
+    };
+    u16(image.width());
+    u16(image.height());
+    out.append(char(0xF7)); // global colour table of 256 entries
+    out.append(char(0));
+    out.append(char(0));
+    for (int i = 0; i < 256; ++i) {
+        const int r = i < 216 ? (i / 36) * 51 : 0, g = i < 216 ? ((i / 6) % 6) * 51 : 0,
+                  b = i < 216 ? (i % 6) * 51 : 0;
+        out.append(char(r));
+        out.append(char(g));
+        out.append(char(b));
+    }
+    out.append("\x21\xF9\x04\x01\x00\x00", 6); // graphic control: a transparent index
+    out.append(char(kTransparent));
+    out.append(char(0));
+    out.append(char(0x2C)); // image descriptor
+    u16(0);
+    u16(0);
+    u16(image.width());
+    u16(image.height());
+    out.append(char(0));
+    out.append(char(8)); // LZW minimum code size
+
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    auto code = [&](int c) {
+        bits |= quint32(c) << count;
+        count += 9;
+        while (count >= 8) {
+            data.append(char(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    int run = 0;
+    code(256);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb px = image.pixel(x, y);
+            const int index = qAlpha(px) < 128
+                                  ? kTransparent
+                                  : (qRed(px) * 5 + 127) / 255 * 36 +
+                                        (qGreen(px) * 5 + 127) / 255 * 6 + (qBlue(px) * 5 + 127) / 255;
+            if (run == 250) {
+                code(256);
+                run = 0;
+            }
+            code(index);
+            ++run;
+        }
+    }
+    code(257);
+    if (count > 0)
+        data.append(char(bits & 0xFF));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const qsizetype n = std::min<qsizetype>(255, data.size() - at);
+        out.append(char(n));
+        out.append(data.constData() + at, n);
+    }
+    out.append(char(0));
+    out.append(char(0x3B));
+    return out;
 }
 
 QColor hueOf(quint32 n, int saturation = 150, int value = 220) {
@@ -167,6 +244,8 @@ QByteArray icon(Icon kind, int number) {
         break;
     }
     p.end();
+    if (kind == Icon::Gift || kind == Icon::Prop)
+        return encodeGif(image);
     return encode(image, "PNG");
 }
 

@@ -6,7 +6,8 @@
 namespace standin {
 
 // The pictures the stand-in serves, drawn here with QPainter: room covers (JPEG, 120 x 80) and
-// the small icons of the stamp, emotion and gift catalogues (PNG, 48 x 48). Each picture
+// the small icons of the stamp and emotion catalogues (PNG, 48 x 48) and of the gifts and props
+// (GIF, 48 x 48). Each picture
 // depends only on its number, so a cache sees the same bytes again.
 namespace pictures {
 

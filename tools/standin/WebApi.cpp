@@ -178,7 +178,7 @@ Json WebApi::gifts() const {
                                 {"CmdPath", ""},
                                 {"ParentType", type},
                                 {"PropsIco", utf8(root() + kPicturePrefix +
-                                                  QStringLiteral("%1/%2.png").arg(folder).arg(i))},
+                                                  QStringLiteral("%1/%2.gif").arg(folder).arg(i))},
                                 {"PropsMoney", price * i},
                                 {"PropsName", names[i - 1]},
                                 {"PropsSize", 1}});
@@ -193,15 +193,16 @@ QByteArray WebApi::picture(const QString& path) {
         return *cached;
     static const QRegularExpression cover(QStringLiteral("^roomid/(\\d+)/120/80\\.jpg$"));
     static const QRegularExpression iconPath(
-        QStringLiteral("^(stamp|phiz|gift|prop)/(\\d+)\\.png$"));
+        QStringLiteral("^(?:(stamp|phiz)/(\\d+)\\.png|(gift|prop)/(\\d+)\\.gif)$"));
     const QString rest = path.mid(kPicturePrefix.size());
     QByteArray bytes;
     if (const auto m = cover.match(rest); m.hasMatch()) {
         if (m_directory.room(m.captured(1).toUInt()))
             bytes = pictures::roomCover(m.captured(1).toUInt());
     } else if (const auto i = iconPath.match(rest); i.hasMatch()) {
-        const QString kind = i.captured(1);
-        const int n = i.captured(2).toInt();
+        const bool still = !i.captured(1).isEmpty();
+        const QString kind = i.captured(still ? 1 : 3);
+        const int n = i.captured(still ? 2 : 4).toInt();
         const auto [icon, count] =
             kind == QLatin1String("stamp")  ? std::pair{pictures::Icon::Stamp, kStamps}
             : kind == QLatin1String("phiz") ? std::pair{pictures::Icon::Emotion, kEmotions}
