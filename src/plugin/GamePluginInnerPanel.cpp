@@ -2,6 +2,7 @@
 
 #include "item/FnGameItemRenderer.h"
 #include "platform/ui/BusyIndicator.h"
+#include "platform/ui/StageWidget.h"
 #include "utils/ScreenScale.h"
 
 #include <QLabel>
@@ -185,6 +186,16 @@ void GamePluginInnerPanel::resizeEvent(QResizeEvent* event) {
     m_gameGroup->setGeometry(0, bar, width(), height() - bar);
     m_btnBar->setGeometry(0, 0, width(), bar);
     layoutTiles();
+}
+
+void GamePluginInnerPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_stageHooked)
+        return;
+    if (StageWidget* stage = StageWidget::holding(parentWidget())) {
+        m_stageHooked = true;
+        connect(stage, &StageWidget::leftStage, this, &GamePluginInnerPanel::clearTabs);
+    }
 }
 
 void GamePluginInnerPanel::paintEvent(QPaintEvent*) {

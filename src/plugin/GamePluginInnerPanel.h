@@ -35,7 +35,8 @@ public:
     // A null list is ignored. Splits the list by type and selects tab 0.
     void bindData(const std::vector<GamePluginPtr>* games);
     void selectTab(int tab);
-    // Empties both tabs (the bound list itself is left alone).
+    // Empties both tabs (the bound list itself is left alone). Runs by itself when the stage
+    // widget holding the list leaves the stage.
     void clearTabs();
 
     [[nodiscard]] const std::vector<GamePluginPtr>& giftGames() const { return m_giftGames; }
@@ -53,6 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void barResized();
@@ -71,4 +73,5 @@ private:
     std::vector<GamePluginPtr> m_interactiveGames;
     std::vector<FnGameItemRenderer*> m_tiles;
     int m_selected = 0;
+    bool m_stageHooked = false;
 };

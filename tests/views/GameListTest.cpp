@@ -5,6 +5,7 @@
 #include "item/FnGameItemRenderer.h"
 #include "native/ProcessExtensionEvent.h"
 #include "native/ServiceExtension.h"
+#include "platform/ui/StageWidget.h"
 #include "plugin/GamePluginInnerPanel.h"
 #include "utils/FileHelper.h"
 
@@ -290,8 +291,19 @@ TEST_F(GameListTest, TabsSplitByTypeAndKeepOneHighlight) {
         highlights += qobject_cast<QLabel*>(child) == nullptr;
     EXPECT_EQ(highlights, 1);
 
-    panel.clearTabs();
-    EXPECT_TRUE(panel.interactiveGames().empty());
+    // Leaving the stage empties both tabs and leaves the room's list alone.
+    StageWidget stage;
+    auto* staged = new GamePluginInnerPanel(&stage, 1.0);
+    staged->bindData(&list);
+    stage.resize(600, 400);
+    staged->resize(600, 400);
+    stage.show();
+    stage.enterStage();
+    settle();
+    EXPECT_EQ(staged->interactiveGames().size(), 2u);
+    stage.leaveStage();
+    EXPECT_TRUE(staged->interactiveGames().empty());
+    EXPECT_TRUE(staged->tiles().empty());
     EXPECT_EQ(list.size(), 2u);
 
     GamePluginInnerPanel busy(nullptr, 1.0);
