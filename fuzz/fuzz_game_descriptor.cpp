@@ -1,6 +1,8 @@
 // Arbitrary bytes as an installed package's descriptor.
 #include "utils/GameDescriptor.h"
 
+#include <QStringList>
+
 #include <cstddef>
 #include <cstdint>
 

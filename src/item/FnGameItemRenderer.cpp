@@ -167,9 +167,9 @@ void FnGameItemRenderer::requestOpen() {
         return;
     }
     startTween(restOffset() + QPointF(0, -5), 400);
-    auto done = std::make_shared<QMetaObject::Connection>();
-    *done = connect(m_tween, &QPropertyAnimation::finished, this, [this, done, game = m_game] {
-        disconnect(*done);
+    // Only this hop's end opens: a later tween (another hop, a shake) replaces it.
+    m_hopDone = connect(m_tween, &QPropertyAnimation::finished, this, [this, game = m_game] {
+        disconnect(m_hopDone);
         if (game != m_game)
             return;
         setTips(OPENED);
@@ -184,6 +184,7 @@ void FnGameItemRenderer::showError(const QString& text) {
 }
 
 void FnGameItemRenderer::startTween(const QPointF& from, int ms) {
+    disconnect(m_hopDone);
     m_tween->stop();
     m_tween->setDuration(ms);
     m_tween->setStartValue(from);

@@ -96,5 +96,6 @@ private:
     QLabel* m_nameLabel = nullptr;
     QLabel* m_tipsLabel = nullptr;
     QPropertyAnimation* m_tween = nullptr;
+    QMetaObject::Connection m_hopDone;
     std::unique_ptr<QObject> m_nativeOwner;
 };

@@ -1,6 +1,7 @@
 #include "native/PackageUnpacker.h"
 
 #include <QList>
+#include <QString>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -80,6 +81,9 @@ bool isPlainEntry(archive_entry* entry) {
 bool entrySegments(const QByteArray& name, QList<QByteArray>& segments) {
     segments.clear();
     if (name.isEmpty() || name.startsWith('/'))
+        return false;
+    // Names must survive the way to text and back: the clean-up works on text paths.
+    if (QString::fromUtf8(name).toUtf8() != name)
         return false;
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);

@@ -5,7 +5,7 @@
 // Unpacks a game package archive (zip or tar, plain or gzip) into an empty folder. libarchive
 // only reads: every entry is checked before anything is written, and the files are written
 // relative to a descriptor of the folder, so nothing already on disk can redirect a write.
-// Only regular files and folders are accepted, with relative names free of ".." segments,
+// Only regular files and folders are accepted, with relative UTF-8 names free of ".." segments,
 // backslashes and control characters; modes become 0644 or 0755. One refused entry refuses
 // the whole archive; whatever was written by then is left for the caller to remove.
 namespace packageunpacker {

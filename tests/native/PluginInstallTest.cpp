@@ -304,6 +304,7 @@ TEST_F(PluginInstallTest, RefusedArchivesLeaveTheInstalledVersionAndTheFolderAlo
         {"fifo", {meta, module, {"fifo", {}, Entry::Fifo}}, Format::Tar},
         {"device", {meta, module, {"dev", {}, Entry::Device}}, Format::Tar},
         {"backslash", {meta, module, {"a\\b", "x"}}, Format::Tar},
+        {"name that is not UTF-8", {meta, module, {"a\xff\xfe", "x"}}, Format::Tar},
         {"too many entries", many},
         {"file above the cap", {meta, {"Cards.main.so", QByteArray(30'001, 'b')}}, Format::TarGz},
         {"no descriptor", {module}},

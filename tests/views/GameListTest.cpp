@@ -143,6 +143,7 @@ TEST_F(GameListTest, TapsActOnTheStateJustFound) {
     auto g = game("骰子", "Dice.pack", "CMD_GAME", "1.0");
     FnGameItemRenderer tile(nullptr, 1.0);
     tile.setData(g);
+    tile.show();
     settle();
     tile.tap();
     settle();
@@ -167,13 +168,27 @@ TEST_F(GameListTest, TapsActOnTheStateJustFound) {
     EXPECT_EQ(tile.tips(), "打开成功");
     EXPECT_EQ(fake->callsOf("setupPlugin").size(), 1u);
 
+    // Taps during the hop restart it: one opening in all. A shake ends a hop without opening.
+    tile.tap();
+    settle();
+    tile.tap();
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tile.tween()->state() == QAbstractAnimation::Stopped; }, 3000));
+    EXPECT_EQ(opened.size(), 2u);
+    tile.tap();
+    settle();
+    native(R"({"cmd":"PLUGIN_ERROR","msg":"x","tag":"Dice.pack"})");
+    QTest::qWait(600);
+    EXPECT_EQ(opened.size(), 2u);
+
     // Removed meanwhile: the label says installed, the tap installs.
     QDir(home.filePath("halvex/Dice")).removeRecursively();
     tile.tap();
     settle();
     EXPECT_EQ(fake->callsOf("setupPlugin").size(), 2u);
     EXPECT_EQ(tile.gameName(), "骰子(未安装)");
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(GameListTest, NativeProgressReachesTheTilesOfThatFileWhileShown) {
