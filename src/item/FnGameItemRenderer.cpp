@@ -26,6 +26,7 @@
 namespace {
 
 const QColor kPressed(0xA8, 0xC6, 0xEE);
+const QColor kTips(0xFF, 0xD8, 0x6B);
 
 QLabel* makeLabel(QWidget* parent, int px, const QColor& color) {
     auto* label = new QLabel(parent);
@@ -49,8 +50,7 @@ FnGameItemRenderer::FnGameItemRenderer(QWidget* parent, double scale)
     , m_imageOffset((ITEM_WIDTH - GAME_IMAGE_HEIGHT) / 2.0, 0) {
     m_nameLabel =
         makeLabel(this, std::max(9, static_cast<int>(std::lround(11 * m_scale))), Qt::white);
-    m_tipsLabel = makeLabel(this, std::max(9, static_cast<int>(std::lround(10 * m_scale))),
-                            QColor(0xFF, 0xD8, 0x6B));
+    m_tipsLabel = makeLabel(this, std::max(9, static_cast<int>(std::lround(10 * m_scale))), kTips);
     m_tween = new QPropertyAnimation(this, "imageOffset", this);
     m_tween->setEasingCurve(QEasingCurve::InOutBack);
     connect(m_tween, &QPropertyAnimation::finished, this, [this] { setImageOffset(restOffset()); });
@@ -207,6 +207,14 @@ void FnGameItemRenderer::setGameName(const QString& text) {
 
 void FnGameItemRenderer::setPressedLook(bool pressed) {
     m_pressed = pressed;
+    // Dark texts on the light pressed fill.
+    const auto colour = [](QLabel* label, const QColor& c) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, c);
+        label->setPalette(p);
+    };
+    colour(m_nameLabel, pressed ? QColor(0x10, 0x33, 0x55) : QColor(Qt::white));
+    colour(m_tipsLabel, pressed ? QColor(0xB0, 0x4A, 0x00) : kTips);
     update();
 }
 
