@@ -357,6 +357,17 @@ TEST_F(PluginInstallTest, DownloadFailuresNameNoAddress) {
     EXPECT_EQ(listTree(home.filePath("halvex")), QStringList());
 }
 
+TEST_F(PluginInstallTest, AnHttpRedirectIsFollowed) {
+    serve("/pkg/Cards.zip", makeArchive(goodPackage()));
+    FakeHttpServer::Reply redirect = FakeHttpServer::Reply::statusOnly(302);
+    redirect.headers = {{"Location", server.url("/pkg/Cards.zip").toEncoded()}};
+    server.route("/Cards.zip", redirect);
+    ASSERT_TRUE(take("Cards.zip"));
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(last(), QJsonObject({{"cmd", "PLUGIN_COMPLETE"}, {"tag", "Cards.zip"}}));
+    EXPECT_EQ(server.count("/pkg/Cards.zip"), 1);
+}
+
 TEST_F(PluginInstallTest, ASilentServerTimesOutAfterThirtySeconds) {
     FakeTime time;
     installer = std::make_unique<PluginInstaller>([this](const QString& json) {
