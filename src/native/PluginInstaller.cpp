@@ -4,6 +4,7 @@
 #include "platform/net/UrlPolicy.h"
 #include "utils/FileHelper.h"
 #include "utils/GameDescriptor.h"
+#include "utils/GamePackage.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,17 +60,9 @@ PluginInstaller::~PluginInstaller() {
 }
 
 QString PluginInstaller::packageName(const QString& filename) {
-    const qsizetype dot = filename.lastIndexOf(QLatin1Char('.'));
-    const QString name = dot < 0 ? filename : filename.left(dot);
-    for (const QString& n : {filename, name}) {
-        if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
-            return {};
-        for (const QChar c : n) {
-            if (c == QLatin1Char('/') || c == QLatin1Char('\\') ||
-                c.category() == QChar::Other_Control)
-                return {};
-        }
-    }
+    const QString name = gamepackage::packageNameOf(filename);
+    if (name.isEmpty())
+        return {};
     // The picture cache's folder, and the hidden working names of the jobs.
     if (name == QLatin1String("cache") || name.startsWith(QLatin1Char('.')))
         return {};

@@ -13,4 +13,9 @@ inline const QString CONFIG_XML_PATH = QStringLiteral("META-INF/application.xml"
 // build setting. Catalogue icons and emotion addresses carry it in place of "gif".
 [[nodiscard]] QString moduleFileExtension();
 
+// The folder name of a package file: the name up to its last "." (all of it without one).
+// Empty when the name could leave the package folder or is no file name: empty, ".", "..", or
+// holding "/", "\" or a control character.
+[[nodiscard]] QString packageNameOf(const QString& filename);
+
 } // namespace gamepackage

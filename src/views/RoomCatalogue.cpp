@@ -1,6 +1,7 @@
 #include "views/RoomCatalogue.h"
 
 #include "platform/net/UrlPolicy.h"
+#include "utils/GamePackage.h"
 
 #include <QUrl>
 
@@ -80,21 +81,6 @@ Catalogue parsePropsList(const Json& doc, const QString& moduleExt) {
     return out;
 }
 
-QString packageNameOf(const QString& filename) {
-    const qsizetype dot = filename.lastIndexOf(QLatin1Char('.'));
-    const QString name = dot < 0 ? filename : filename.left(dot);
-    for (const QString& n : {filename, name}) {
-        if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
-            return {};
-        for (const QChar c : n) {
-            if (c == QLatin1Char('/') || c == QLatin1Char('\\') ||
-                c.category() == QChar::Other_Control)
-                return {};
-        }
-    }
-    return name;
-}
-
 GameJoin joinGames(const Json& gameInfo, const std::vector<GiftObjectPtr>& gameList,
                    const std::function<bool(const QString&)>& savepathInstalled) {
     GameJoin out;
@@ -119,7 +105,7 @@ GameJoin joinGames(const Json& gameInfo, const std::vector<GiftObjectPtr>& gameL
         if (!urlpolicy::isAllowed(QUrl(url, QUrl::StrictMode)))
             continue;
         const QString filename = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-        const QString package = packageNameOf(filename);
+        const QString package = gamepackage::packageNameOf(filename);
         if (package.isEmpty())
             continue;
         auto plugin = std::make_shared<GamePlugin>();

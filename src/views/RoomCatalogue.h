@@ -27,10 +27,6 @@ struct Catalogue {
 // whose TypeID is the text "1", "2" or "3" is read; entries that are not objects are skipped.
 [[nodiscard]] Catalogue parsePropsList(const Json& doc, const QString& moduleExt);
 
-// The folder name of a package file: the name up to its last "." (all of it without one).
-// Empty when the name could leave the package folder or is no file name: empty, ".", "..", or
-// holding "/", "\" or a control character.
-[[nodiscard]] QString packageNameOf(const QString& filename);
 
 struct GameJoin {
     std::vector<GamePluginPtr> plugins;

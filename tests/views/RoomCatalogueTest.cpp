@@ -107,7 +107,7 @@ TEST(RoomCatalogue, PackageNamesThatCouldLeaveTheirFolderAreRefused) {
         {"a\tb.zip", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(packageNameOf(QString::fromUtf8(c.file)), QString::fromUtf8(c.package)) << c.file;
+        EXPECT_EQ(gamepackage::packageNameOf(QString::fromUtf8(c.file)), QString::fromUtf8(c.package)) << c.file;
     }
 }
 
