@@ -14,6 +14,7 @@ inline bool startTestStandin(standin::Standin& backend, const char* address, boo
     o.lifeIntervalMs = 150;
     if (!backend.start(o))
         return false;
-    hosts::setForTesting({backend.webRootHost(), backend.chatProxyHost(), {}});
+    // The stand-in serves the game list on its web root.
+    hosts::setForTesting({backend.webRootHost(), backend.chatProxyHost(), backend.webRootHost()});
     return true;
 }

@@ -213,10 +213,19 @@ TEST_F(StandinWeb, CataloguesPicturesAndTheRegistrationPage) {
         get(QStringLiteral("/orvane/api/props_api.php?parameter={\"Tag\":\"PropsList\"}"));
     const Json groups = Json::parse(props.body.toStdString(), nullptr, false);
     ASSERT_TRUE(groups.is_array());
-    ASSERT_EQ(groups.size(), 2u);
+    ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0]["TypeID"], "1");
     EXPECT_EQ(groups[1]["TypeID"], "2");
+    EXPECT_EQ(groups[2]["TypeID"], "3");
     EXPECT_EQ(groups[0]["List"][0]["PropsName"], "玫瑰");
+    // The game list names the catalogue's one game and where its package is.
+    const Download gameInfo =
+        get(QStringLiteral("/lorimo/lorimo/lorimo_api.php?parameter={\"Tag\":\"GameInfo\"}"));
+    const Json games = Json::parse(gameInfo.body.toStdString(), nullptr, false);
+    ASSERT_TRUE(games.is_object());
+    EXPECT_EQ(games["Flag"], 100);
+    ASSERT_EQ(games["GameList"].size(), 1u);
+    EXPECT_EQ(games["GameList"][0]["game_name"], groups[2]["List"][0]["Cmd"]);
 
     struct Picture {
         QString path;

@@ -61,6 +61,11 @@ WebApi::WebApi(FakeHttpServer& server, Directory& directory, Accounts& accounts)
             return jsonReply(Json::object());
         return jsonReply(gifts());
     });
+    m_server.respond(kGameListPath, [this](const Request& r) {
+        if (tagOf(parameterOf(r)) != QLatin1String("GameInfo"))
+            return jsonReply(Json::object());
+        return jsonReply(games());
+    });
     m_server.respond(kPicturePrefix + QLatin1Char('*'), [this](const Request& r) {
         const QByteArray bytes = picture(r.path);
         if (bytes.isEmpty())
@@ -184,7 +189,28 @@ Json WebApi::gifts() const {
                                 {"PropsSize", 1}});
         return Json{{"TypeID", type}, {"List", list}};
     };
-    return Json::array({group("1", "gift", giftNames, 10), group("2", "prop", propNames, 5)});
+    // The one game of the room's game unit: its catalogue entry, named by the game list.
+    Json game = Json::array({Json{{"Cmd", kDemoGame},
+                                  {"CmdPath", ""},
+                                  {"ParentType", "3"},
+                                  {"PropsIco", utf8(root() + kPicturePrefix +
+                                                    QStringLiteral("phiz/3.png"))},
+                                  {"PropsMoney", 0},
+                                  {"PropsName", "幸运转盘"},
+                                  {"PropsSize", 1}}});
+    return Json::array({group("1", "gift", giftNames, 10), group("2", "prop", propNames, 5),
+                        Json{{"TypeID", "3"}, {"List", std::move(game)}}});
+}
+
+Json WebApi::games() const {
+    return Json{{"Flag", 100},
+                {"GameList",
+                 Json::array({Json{{"game_name", kDemoGame},
+                                   {"down_addr", utf8(root() + QStringLiteral("/orvane/game/") +
+                                                      QString::fromLatin1(kDemoGame) +
+                                                      QStringLiteral(".zip"))},
+                                   {"game_type", 2},
+                                   {"current_v", "1.0.0.0"}}})}};
 }
 
 QByteArray WebApi::picture(const QString& path) {

@@ -23,6 +23,8 @@ public:
     inline static const QString kEmotionPath = QStringLiteral("/orvane/api/emotion_api.php");
     inline static const QString kGiftPath = QStringLiteral("/orvane/api/props_api.php");
     inline static const QString kPicturePrefix = QStringLiteral("/orvane/pic/");
+    // The game list service's API, at the game-list host (the web root's by default).
+    inline static const QString kGameListPath = QStringLiteral("/lorimo/lorimo/lorimo_api.php");
     inline static const QString kPassportPath = QStringLiteral("/passport/");
 
     WebApi(FakeHttpServer& server, Directory& directory, Accounts& accounts);
@@ -39,6 +41,8 @@ private:
     [[nodiscard]] Json guest(const Json& request);
     [[nodiscard]] Json emotions(const Json& request) const;
     [[nodiscard]] Json gifts() const;
+    [[nodiscard]] Json games() const;
+    static constexpr const char* kDemoGame = "lucky_wheel";
     [[nodiscard]] QByteArray picture(const QString& path);
 
     FakeHttpServer& m_server;
