@@ -248,7 +248,7 @@ void SendChatLayout::resizeEvent(QResizeEvent*) {
     const int ctrlH = std::min(h - 4, px(SEND_HEIGHT));
     const int y = (h - ctrlH) / 2;
     int x = sp;
-    const int toW = std::min(px(96), width() / 5);
+    const int toW = std::max(px(90), m_toPeople->sizeHint().width());
     m_toPeople->setGeometry(x, y, toW, ctrlH);
     x += toW + sp / 2;
     const int emoW = ctrlH + px(12);

@@ -372,11 +372,21 @@ TEST_F(SendChatLayoutTest, ReleaseStopsListeningAndEmptiesTheLists) {
 }
 
 TEST_F(SendChatLayoutTest, Screens) {
+    FakeTime time{localMs(20, 15, 3)};
     for (const QSize size : {QSize(980, 640), QSize(800, 480)}) {
         const QString suffix = size.width() == 800 ? "_800x480" : "";
         ChatFrame frame(nullptr, 1.0, &chat);
         frame.resize(size.width() * 45 / 100, size.height());
         frame.show();
+        drain(time, 3);
+        for (const char* line : {"大家好，今晚唱什么？", "来一首《月亮代表我的心》吧"}) {
+            ChatMsgEvent e(ChatMsgEvent::CHATMSG_EVENT,
+                           ChatMessage{ChatSegment::makeText("text", QString::fromUtf8(line),
+                                                             "0x1e6fa8", "宋体", "13")},
+                           "你", "所有人");
+            ChatMsgEvent::chatMsgDispatcher().dispatchEvent(e);
+            drain(time, 2);
+        }
         auto* input = frame.inputBar();
         input->sendTextInput()->setText(QStringLiteral("大家晚上好！"));
         QTest::qWait(5);
