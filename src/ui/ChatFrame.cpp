@@ -48,7 +48,7 @@ ChatFrame::ChatFrame(QWidget* parent, double scaleUI, ktv_Chat* chat)
     , m_scale(scaleUI > 0 ? scaleUI : screenscale::current())
     , m_dice(drawDie()) {
     TRcvChatText = new ChatList(this);
-    sendChatLayout = new SendChatLayout(this);
+    sendChatLayout = new SendChatLayout(this, m_scale, m_chat);
     start();
 }
 
