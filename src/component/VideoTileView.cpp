@@ -3,7 +3,7 @@
 #include "component/CustomImageButton.h"
 
 #include "platform/av/VideoSurface.h"
-#include "platform/core/Time.h"
+#include "platform/ui/BusyIndicator.h"
 #include "skins/SkinPainter.h"
 
 #include <QLabel>
@@ -97,38 +97,6 @@ private:
     int m_fontPx;
 };
 
-// A turning ring that says the tile is busy.
-class BusyIndicator : public QWidget {
-public:
-    explicit BusyIndicator(QWidget* parent)
-        : QWidget(parent)
-        , m_timer(Time::source().createTimer(this)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        QObject::connect(m_timer.get(), &Timer::timeout, this, [this]() {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer->start(80); }
-    void hideEvent(QHideEvent*) override { m_timer->stop(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal pen = std::max(2.0, height() / 7.0);
-        const QRectF ring = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-        p.setPen(QPen(QColor(255, 255, 255, 60), pen));
-        p.drawEllipse(ring);
-        p.setPen(QPen(QColor(0x5b, 0x9c, 0xf8), pen, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(ring, -m_angle * 16, 100 * 16);
-    }
-
-private:
-    std::unique_ptr<Timer> m_timer;
-    int m_angle = 0;
-};
-
 // A translucent layer; the overlay and the status pill.
 class Shade : public QWidget {
 public:
@@ -190,7 +158,7 @@ VideoTileView::VideoTileView(ktv_Chat& chat, VideoTileController::Kind kind, con
 
     m_mediaStatusGroup = new Shade(QColor(0, 0, 0, 150), true, this);
     m_mediaStatusGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
-    new BusyIndicator(m_mediaStatusGroup);
+    new BusyIndicator(m_mediaStatusGroup, QColor(0x5b, 0x9c, 0xf8));
     m_statusLabel = new QLabel(VideoTileController::CONNECT_STRING, m_mediaStatusGroup);
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setFont(skinpaint::font(std::max(9, scaled(m_metrics.statusHeight) * 13 / 20)));

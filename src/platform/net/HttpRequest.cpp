@@ -1,6 +1,7 @@
 #include "platform/net/HttpRequest.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/core/Time.h"
 #include "platform/net/UrlPolicy.h"
 
@@ -21,8 +22,7 @@ HttpRequest::~HttpRequest() {
 QNetworkAccessManager& HttpRequest::network() {
     // Process-lifetime (see the header). It keeps no cache and no cookies beyond the run; the
     // addresses it sees carry credentials.
-    static auto* manager = new QNetworkAccessManager();
-    return *manager;
+    return processWide([] { return new QNetworkAccessManager(); });
 }
 
 void HttpRequest::start(const QUrl& url, const Options& options, Callback done,
