@@ -11,12 +11,13 @@
 #include "event/UserSelectEvent.h"
 #include "item/ColorItem.h"
 #include "model/ChatSegment.h"
-#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/SpinnerList.h"
 #include "platform/ui/Tween.h"
 #include "skins/ColorCalloutButtonSkin.h"
+#include "skins/CustomCalloutSkin.h"
 #include "skins/EmotionCalloutButtonSkin.h"
 #include "skins/ImageCheckBoxSkin.h"
+#include "ui/EmotionPanel.h"
 #include "utils/ScreenScale.h"
 
 #include <QCheckBox>
@@ -115,6 +116,7 @@ QString SendChatLayout::peopleLabelFunction(const Target& row) const {
 
 void SendChatLayout::buildControls() {
     m_input = new QLineEdit(this);
+    m_input->setObjectName(QStringLiteral("sendTextInput"));
     m_input->setPlaceholderText(QStringLiteral("说点什么吧…"));
     m_input->setStyleSheet(QStringLiteral(
         "QLineEdit { background: white; border: 1px solid #C8CFD8; border-radius: 4px;"
@@ -122,6 +124,7 @@ void SendChatLayout::buildControls() {
     connect(m_input, &QLineEdit::returnPressed, this, &SendChatLayout::sendChatClick);
 
     m_send = new QPushButton(QStringLiteral("发送"), this);
+    m_send->setObjectName(QStringLiteral("sendButton"));
     m_send->setCursor(Qt::PointingHandCursor);
     m_send->setStyleSheet(QStringLiteral(
         "QPushButton { background: #2A9BC9; color: white; border: none; border-radius: 4px; }"
@@ -129,7 +132,9 @@ void SendChatLayout::buildControls() {
     connect(m_send, &QPushButton::clicked, this, &SendChatLayout::sendChatClick);
 
     m_toPeople = new CustomCalloutButton(this, _scaleUI);
+    m_toPeople->setObjectName(QStringLiteral("toPeople"));
     m_toPeopleList = new SpinnerList(nullptr, _scaleUI);
+    m_toPeopleList->setObjectName(QStringLiteral("toPeopleList"));
     m_toPeopleList->setLabelFunction(
         [this](int row) { return peopleLabelFunction(_selectUserList.at(size_t(row))); });
     m_toPeople->setCalloutContent(m_toPeopleList);
@@ -140,11 +145,20 @@ void SendChatLayout::buildControls() {
 
     m_emotion = new CustomCalloutButton(this, _scaleUI);
     m_emotion->setSkin(std::make_unique<EmotionCalloutButtonSkin>());
-    auto* busy = new BusyIndicator(nullptr);
-    busy->setObjectName(QStringLiteral("busygroup"));
-    m_emotion->setCalloutContent(busy);
+    m_emotion->setObjectName(QStringLiteral("emotionSelect"));
+    m_emotion->dropDown()->setFixedSize(
+        EmotionPanel::preferredSize(_scaleUI).grownBy(CustomCalloutSkin::chrome(_scaleUI, true)));
+    // The picker needs the emotion API's address, which the room server sends after log-in:
+    // it is made when its pop-over first opens.
+    connect(m_emotion, &CustomCalloutButton::dropDownOpened, this, [this] {
+        if (m_emotionPanel || m_released)
+            return;
+        m_emotionPanel = new EmotionPanel(nullptr, _scaleUI, _chatInstance);
+        m_emotion->setCalloutContent(m_emotionPanel);
+    });
 
     m_moreBtn = new MoreButton(this);
+    m_moreBtn->setObjectName(QStringLiteral("rotaionMoreBtn"));
     connect(m_moreBtn, &MoreButton::clicked, this, &SendChatLayout::more_clickHandler);
 
     // The more bar lies over the foot of the chat list, just above the bar.
@@ -156,11 +170,14 @@ void SendChatLayout::buildControls() {
     m_moreBar->setGraphicsEffect(m_moreAlpha);
 
     m_private = new QCheckBox(QStringLiteral("私聊"), m_moreBar);
+    m_private->setObjectName(QStringLiteral("privateCheck"));
     ImageCheckBoxSkin::attach(m_private, _scaleUI);
     connect(m_private, &QCheckBox::clicked, this, &SendChatLayout::privateClick);
 
     m_fontSize = new CustomCalloutButton(m_moreBar, _scaleUI);
+    m_fontSize->setObjectName(QStringLiteral("fontSize"));
     m_fontSizeList = new SpinnerList(nullptr, _scaleUI);
+    m_fontSizeList->setObjectName(QStringLiteral("fontSizeList"));
     m_fontSizeList->setLabelFunction(
         [this](int row) { return _fontSizeList.at(size_t(row)).name; });
     m_fontSize->setCalloutContent(m_fontSizeList);
@@ -170,8 +187,10 @@ void SendChatLayout::buildControls() {
     });
 
     m_fontColor = new CustomCalloutButton(m_moreBar, _scaleUI);
+    m_fontColor->setObjectName(QStringLiteral("fontColor"));
     m_fontColor->setSkin(std::make_unique<ColorCalloutButtonSkin>());
     m_fontColorList = new SpinnerList(nullptr, _scaleUI);
+    m_fontColorList->setObjectName(QStringLiteral("fontColorList"));
     m_fontColorList->setItemDelegate(new ColorItem(m_fontColorList, _scaleUI));
     m_fontColorList->setLabelFunction([this](int row) { return _fontColorList.at(row); });
     m_fontColor->setCalloutContent(m_fontColorList);
@@ -236,6 +255,10 @@ void SendChatLayout::initMoreBar() {
     m_moreBar->setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 
+EmotionPanel* SendChatLayout::emotionPanel() const {
+    return m_emotionPanel;
+}
+
 qreal SendChatLayout::moreBarAlpha() const {
     return m_moreAlpha->opacity();
 }
@@ -264,7 +287,6 @@ void SendChatLayout::resizeEvent(QResizeEvent*) {
     m_toPeople->dropDown()->setFixedSize(px(CALLOUT_WIDTH) / 2 + px(40), px(32) * 5);
     m_fontSize->dropDown()->setFixedSize(px(96), px(32) * 5);
     m_fontColor->dropDown()->setFixedSize(px(96), px(32) * 5);
-    m_emotion->dropDown()->setFixedSize(px(300), px(190));
     placeMoreBar();
 }
 
@@ -473,6 +495,8 @@ void SendChatLayout::release() {
         _userList->refresh();
         _userList->removeAll();
     }
+    if (m_emotionPanel)
+        m_emotionPanel->release();
     stopTweens();
     _userList = nullptr;
     _fontColorList.clear();

@@ -14,6 +14,7 @@
 class ChatFormatInfo;
 class ChatUserList;
 class CustomCalloutButton;
+class EmotionPanel;
 class EmotionClickEvent;
 class QCheckBox;
 class QGraphicsOpacityEffect;
@@ -109,6 +110,8 @@ public:
     [[nodiscard]] CustomCalloutButton* fontSize() const { return m_fontSize; }
     [[nodiscard]] CustomCalloutButton* fontColor() const { return m_fontColor; }
     [[nodiscard]] CustomCalloutButton* emotionSelect() const { return m_emotion; }
+    // The emotion picker, once its pop-over has opened.
+    [[nodiscard]] EmotionPanel* emotionPanel() const;
     [[nodiscard]] SpinnerList* toPeopleList() const { return m_toPeopleList; }
     [[nodiscard]] SpinnerList* fontSizeList_() const { return m_fontSizeList; }
     [[nodiscard]] SpinnerList* fontColorList_() const { return m_fontColorList; }
@@ -169,6 +172,7 @@ private:
     CustomCalloutButton* m_fontSize = nullptr;
     CustomCalloutButton* m_fontColor = nullptr;
     CustomCalloutButton* m_emotion = nullptr;
+    QPointer<EmotionPanel> m_emotionPanel;
     SpinnerList* m_toPeopleList = nullptr;
     SpinnerList* m_fontSizeList = nullptr;
     SpinnerList* m_fontColorList = nullptr;

@@ -407,9 +407,9 @@ TEST_F(SendChatLayoutTest, Screens) {
         QTest::qWait(5);
         testing_support::saveScreenshot(input->fontColor()->dropDown(), "input_colour_wheel" + suffix);
         input->fontColor()->closeDropDown();
-        if (auto* busy = qobject_cast<BusyIndicator*>(input->emotionSelect()->calloutContent()))
-            busy->setStill(true);
         input->emotionSelect()->openDropDown();
+        if (auto* busy = input->emotionSelect()->dropDown()->findChild<BusyIndicator*>())
+            busy->setStill(true);
         QTest::qWait(5);
         testing_support::saveScreenshot(input->emotionSelect()->dropDown(),
                                         "emotion_picker_busy" + suffix);
