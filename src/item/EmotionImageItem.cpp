@@ -20,8 +20,8 @@ void EmotionImageItem::setImage(const QString& url, int width, int height) {
         [this, generation](const ImageLoadHelper::Answer& answer) {
             if (generation != m_generation || !answer.picture || answer.picture->isNull())
                 return;
-            m_picture = answer.picture->scaled(size(), Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation);
+            m_picture =
+                answer.picture->scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             update();
         },
         /*cacheToSD=*/true, /*isByte=*/false, /*needCompare=*/true);

@@ -365,8 +365,7 @@ void EmotionInnerPanel::onRelease(QPointF stripPoint, QPointF screenPoint) {
     const QPoint cell = m_geo.cellAt(toPage(stripPoint), m_pageWidth, m_pageHeight);
     const int c = cell.x();
     const int r = cell.y();
-    const int index =
-        EmotionGeometry::PER_PAGE * m_currentFlag + EmotionGeometry::COULMN * r + c;
+    const int index = EmotionGeometry::PER_PAGE * m_currentFlag + EmotionGeometry::COULMN * r + c;
     if (c < 0 || c >= EmotionGeometry::COULMN || r < 0 || r >= EmotionGeometry::ROW ||
         index >= int(m_entries.size()))
         return;

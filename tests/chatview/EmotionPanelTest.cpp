@@ -105,7 +105,9 @@ protected:
             out.emplace_back(QStringLiteral("k%1").arg(i), picture(i));
         return out;
     }
-    static Json phizOf(const QByteArray& answer) { return json::field(*json::parse(answer), "phiz"); }
+    static Json phizOf(const QByteArray& answer) {
+        return json::field(*json::parse(answer), "phiz");
+    }
 
     // A panel of the pop-over's size at scale 1, with these emotions on its pages.
     std::unique_ptr<EmotionPanel> panelWith(int n, QSize size = {310, 270}) {
@@ -231,8 +233,8 @@ TEST_F(EmotionPanelTest, TheRequestIsMadeOnceAtCreationAndFillsThePages) {
     }));
     // Downloaded once each, and kept in the disk cache.
     EXPECT_EQ(pictures.http.count(QStringLiteral("/phiz/0.png")), 1);
-    EXPECT_TRUE(QFile::exists(home.filePath(ImageLoadHelper::NATIVE_PATH +
-                                            ImageLoadHelper::cacheFileName(picture(0)))));
+    EXPECT_TRUE(QFile::exists(
+        home.filePath(ImageLoadHelper::NATIVE_PATH + ImageLoadHelper::cacheFileName(picture(0)))));
 
     pictures.http.sync();
     EXPECT_EQ(pictures.http.count(kApiPath), 1);
@@ -348,7 +350,9 @@ TEST_F(EmotionPanelTest, CollectsUpToEightyInDocumentOrder) {
         {"two sets of 50", twoFifty, 80, 4, {20, 20, 20, 20}},
         {"21", phizAnswer({emotions(21)}), 21, 2, {20, 1}},
         {"a set without images",
-         R"({"phiz":[{"Flag":1},{"images":{"x":"http://127.0.0.1:1/x.png"}},{"images":[]}]})", 1, 1,
+         R"({"phiz":[{"Flag":1},{"images":{"x":"http://127.0.0.1:1/x.png"}},{"images":[]}]})",
+         1,
+         1,
          {1}},
         {"empty phiz", R"({"phiz":[]})", 0, 0, {}},
     };
@@ -426,7 +430,9 @@ TEST_F(EmotionPanelTest, Gestures) {
     const std::vector<Case> cases = {
         {"a tap", {{P, cell6}, {R, cell6 + QPoint(10, -12), 1}}, 1, 0},
         {"a short drag is still a tap",
-         {{P, cell6}, {M, cell6 + QPoint(30, 0), 2}, {R, cell6 + QPoint(49, 0), 1}}, 1, 0},
+         {{P, cell6}, {M, cell6 + QPoint(30, 0), 2}, {R, cell6 + QPoint(49, 0), 1}},
+         1,
+         0},
         {"a cell away across", {{P, cell6}, {R, cell6 + QPoint(50, 0), 1}}, 0, 0},
         {"a cell away down", {{P, cell6}, {R, cell6 + QPoint(0, -50), 1}}, 0, 0},
         {"a press left of the grid", {{P, {9, 9}}, {R, {9, 9}, 1}}, 1, 0},
@@ -436,11 +442,16 @@ TEST_F(EmotionPanelTest, Gestures) {
           {M, cell9 - QPoint(150, 0), 3},
           {M, cell9 - QPoint(250, 0), 3},
           {R, cell9 - QPoint(250, 0), 2}},
-         0, 1},
+         0,
+         1},
         {"a short swipe springs back",
-         {{P, cell9}, {M, cell9 - QPoint(60, 0), 3}, {R, cell9 - QPoint(60, 0), 2}}, 0, 0},
+         {{P, cell9}, {M, cell9 - QPoint(60, 0), 3}, {R, cell9 - QPoint(60, 0), 2}},
+         0,
+         0},
         {"a right swipe on the first page",
-         {{P, cell6}, {M, cell6 + QPoint(100, 0), 3}, {R, cell6 + QPoint(100, 0), 2}}, 0, 0},
+         {{P, cell6}, {M, cell6 + QPoint(100, 0), 3}, {R, cell6 + QPoint(100, 0), 2}},
+         0,
+         0},
         {"out of the strip", {{P, cell6}, {M, {cell6.x(), 260}}, {R, cell6, 2}}, 0, 0},
     };
     for (const Case& c : cases) {
@@ -478,9 +489,8 @@ TEST_F(EmotionPanelTest, Gestures) {
             const bool corner = c.steps.front().at == QPoint(9, 9);
             EXPECT_TRUE(inner.isClick());
             EXPECT_EQ(clicks[0].first, "e");
-            EXPECT_EQ(clicks[0].second,
-                      corner ? pictures.url("/phiz/0.png?" + ext)
-                             : pictures.url("/" + ext + "/a." + ext));
+            EXPECT_EQ(clicks[0].second, corner ? pictures.url("/phiz/0.png?" + ext)
+                                               : pictures.url("/" + ext + "/a." + ext));
         }
     }
 }
