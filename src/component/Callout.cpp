@@ -56,15 +56,24 @@ void Callout::openBelow(QWidget* anchor) {
     const int tipFromTop = static_cast<int>(CustomCalloutSkin::SHADOW_MARGIN * m_scale);
     QRect geo(QPoint(at.x() - width() / 2, at.y() - tipFromTop), size());
     const QScreen* screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+    m_above = false;
     if (screen) {
         const QRect avail = screen->availableGeometry();
         if (geo.right() > avail.right())
             geo.moveRight(avail.right());
         if (geo.left() < avail.left())
             geo.moveLeft(avail.left());
+        if (anchor && geo.bottom() > avail.bottom()) {
+            const int anchorTop = anchor->mapToGlobal(QPoint(0, 0)).y();
+            if (anchorTop - height() + tipFromTop >= avail.top()) {
+                geo.moveBottom(anchorTop + tipFromTop);
+                m_above = true;
+            }
+        }
     }
     m_arrowX = at.x() - geo.left();
     setGeometry(geo);
+    layoutContent();
     show();
     update();
 }
@@ -76,7 +85,7 @@ void Callout::close() {
 void Callout::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const qreal arrowX = m_arrowX < 0 ? width() / 2.0 : m_arrowX;
-    m_skin.paint(p, QRectF(rect()), m_scale, m_arrow, arrowX);
+    m_skin.paint(p, QRectF(rect()), m_scale, m_arrow && !m_above, arrowX);
 }
 
 void Callout::resizeEvent(QResizeEvent* event) {
@@ -93,5 +102,6 @@ void Callout::layoutContent() {
     if (!m_content)
         return;
     m_content->setGeometry(
-        CustomCalloutSkin::contentRect(QRectF(rect()), m_scale, m_arrow).toAlignedRect());
+        CustomCalloutSkin::contentRect(QRectF(rect()), m_scale, m_arrow && !m_above)
+            .toAlignedRect());
 }

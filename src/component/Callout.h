@@ -24,8 +24,11 @@ public:
     void setArrowVisible(bool visible);
     [[nodiscard]] bool arrowVisible() const { return m_arrow; }
 
-    // Sizes itself to the content and shows below the anchor, kept on the anchor's screen.
+    // Sizes itself to the content and shows below the anchor, kept on the anchor's screen. An
+    // anchor too near the screen's foot (a bar at the bottom) gets it above instead, without
+    // the arrow, which would point away from the anchor.
     void openBelow(QWidget* anchor);
+    [[nodiscard]] bool isAbove() const { return m_above; }
     void close();
 
     [[nodiscard]] const CustomCalloutSkin& skin() const { return m_skin; }
@@ -47,5 +50,6 @@ private:
     double m_scale;
     QPointer<QWidget> m_content;
     bool m_arrow = true;
+    bool m_above = false;
     qreal m_arrowX = -1;
 };

@@ -226,6 +226,34 @@ TEST(CustomCalloutButton, OpensItsDropDownHoldsTheContentAndClosesOnChoice) {
     EXPECT_FALSE(button->isDropDownOpen());
 }
 
+// A button at the foot of the screen, as the chat input bar's: the drop-down opens above it,
+// on the screen, and without the arrow; near the top it opens below again with its arrow.
+TEST(CustomCalloutButton, AtTheFootOfTheScreenTheDropDownOpensAbove) {
+    QWidget window;
+    window.setGeometry(0, 0, 980, 640);
+    auto* button = new CustomCalloutButton(&window, 1);
+    button->setGeometry(40, 600, 120, 30);
+    auto* content = new QWidget();
+    content->setFixedSize(200, 150);
+    button->setCalloutContent(content);
+    window.show();
+    button->openDropDown();
+    ASSERT_TRUE(button->isDropDownOpen());
+    const QRect above = button->dropDown()->geometry();
+    const int buttonTop = button->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_TRUE(button->dropDown()->isAbove());
+    EXPECT_LE(content->mapToGlobal(QPoint(0, content->height())).y(), buttonTop);
+    EXPECT_GE(above.top(), 0);
+    EXPECT_LE(above.bottom(), 639);
+    button->closeDropDown();
+
+    button->move(40, 40);
+    button->openDropDown();
+    EXPECT_FALSE(button->dropDown()->isAbove());
+    EXPECT_GT(content->mapToGlobal(QPoint(0, 0)).y(),
+              button->mapToGlobal(QPoint(0, button->height())).y());
+}
+
 TEST(CustomCalloutButton, SkinsWithoutLabelWorkAndKeepTheContent) {
     CustomCalloutButton button(nullptr, 1);
     auto* content = new QLabel(QStringLiteral("表情"));
