@@ -244,7 +244,7 @@ QByteArray icon(Icon kind, int number) {
         break;
     }
     p.end();
-    if (kind == Icon::Gift || kind == Icon::Prop)
+    if (kind != Icon::Stamp)
         return encodeGif(image);
     return encode(image, "PNG");
 }
