@@ -11,7 +11,6 @@
 #include "event/UserSelectEvent.h"
 #include "fixtures/FakeRoomTransport.h"
 #include "fixtures/Screenshot.h"
-#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/SpinnerList.h"
 #include "ui/ChatFrame.h"
 #include "ui/SendChatLayout.h"
@@ -407,13 +406,7 @@ TEST_F(SendChatLayoutTest, Screens) {
         QTest::qWait(5);
         testing_support::saveScreenshot(input->fontColor()->dropDown(), "input_colour_wheel" + suffix);
         input->fontColor()->closeDropDown();
-        input->emotionSelect()->openDropDown();
-        if (auto* busy = input->emotionSelect()->dropDown()->findChild<BusyIndicator*>())
-            busy->setStill(true);
-        QTest::qWait(5);
-        testing_support::saveScreenshot(input->emotionSelect()->dropDown(),
-                                        "emotion_picker_busy" + suffix);
-        input->emotionSelect()->closeDropDown();
+        // The emotion pop-over's shots are taken with the picker's own tests.
     }
 }
 

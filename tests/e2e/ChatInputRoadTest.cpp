@@ -247,6 +247,27 @@ TEST_F(ChatInputRoad, ALineAndAnEmotionShowOnceAndTheSizeAndColourCarryOver) {
     EXPECT_EQ(rowsWith(next).size(), 1);
     shot(QStringLiteral("emotion_road_03_next_room"));
     ASSERT_TRUE(leaveRoom());
+
+    // The small screen: the picker over the bar, its pictures already held.
+    nav->popAll();
+    PopUpManager::setStage(nullptr);
+    stageWidget.reset();
+    nav = testing_support::openStage(stageWidget, {800, 480});
+    nav->pushView(ScreenId::Hall, true);
+    ASSERT_TRUE(enterRoom(100003)) << d.visibleNames().join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(d.tap(QStringLiteral("emotionSelect")));
+    ASSERT_TRUE(d.waitUntil([&] {
+        const QList<QWidget*> items = d.findAll(QStringLiteral("EmotionImageItem"));
+        return items.size() == 24 && std::all_of(items.begin(), items.end(), [](QWidget* w) {
+                   return static_cast<EmotionImageItem*>(w)->hasPicture();
+               });
+    }));
+    popOver = d.find(QStringLiteral("EmotionImageItem"))->window();
+    EXPECT_LE(popOver->geometry().bottom(), stageWidget->geometry().bottom());
+    EXPECT_GE(popOver->geometry().top(), stageWidget->geometry().top());
+    shot(QStringLiteral("emotion_road_04_picker_800x480"), popOver);
+    chatFrame()->inputBar()->emotionSelect()->closeDropDown();
+    ASSERT_TRUE(leaveRoom());
 }
 
 } // namespace
