@@ -102,7 +102,7 @@ public:
     void setImageArray(const std::vector<EmotionEntry>& entries);
     void release();
 
-    [[nodiscard]] const EmotionGeometry& geometry_() const { return m_geo; }
+    [[nodiscard]] const EmotionGeometry& emotionGeometry() const { return m_geo; }
     [[nodiscard]] int currentFlag() const { return m_currentFlag; }
     [[nodiscard]] int pageCount() const { return int(m_pages.size()); }
     [[nodiscard]] int pageWidth() const { return m_pageWidth; }

@@ -654,7 +654,7 @@ TEST_F(EmotionPanelTest, Screens) {
                    std::all_of(inner.emotionArray().begin(), inner.emotionArray().end(),
                                [](EmotionImageItem* i) { return i->hasPicture(); });
         }));
-        const EmotionGeometry& g = inner.geometry_();
+        const EmotionGeometry& g = inner.emotionGeometry();
         const QPoint cell7 = QPoint(inner.leftEdge() + 2 * g.pitch, inner.STARTY() + g.pitch) +
                              QPoint(g.cell / 2, g.cell / 2);
         mouse(inner, QEvent::MouseButtonPress, cell7);
