@@ -6,6 +6,7 @@
 #include "skins/SkinPainter.h"
 #include "utils/ScreenScale.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,11 +15,54 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The bar's background: a light frosted band, darker towards its foot.
+QLinearGradient background(double height) {
+    QLinearGradient g(QPointF(0, 0), QPointF(0, height));
+    g.setColorAt(0, skinpaint::rgb(0xFDFDFD));
+    g.setColorAt(0.55, skinpaint::rgb(0xEDEDF1));
+    g.setColorAt(1, skinpaint::rgb(0xD9DAE1));
+    return g;
+}
+
+// Lies over the strip inside the window and lets the neighbouring items fade into the
+// background at both edges, so that a half-shown item reads as the next one in the row.
+class EdgeFade final : public QWidget {
+public:
+    explicit EdgeFade(QWidget* parent)
+        : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const int band = std::max(1, width() / 6);
+        QImage fade(band, std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
+        fade.fill(Qt::transparent);
+        {
+            QPainter f(&fade);
+            f.fillRect(fade.rect(), background(height()));
+            f.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            QLinearGradient alpha(QPointF(0, 0), QPointF(band, 0));
+            alpha.setColorAt(0, QColor(0, 0, 0, 255));
+            alpha.setColorAt(1, QColor(0, 0, 0, 0));
+            f.fillRect(fade.rect(), alpha);
+        }
+        QPainter p(this);
+        p.drawImage(0, 0, fade);
+        p.drawImage(width() - band, 0, fade.mirrored(true, false));
+    }
+};
+
+} // namespace
+
 SlideBar::SlideBar(QWidget* parent, double scale)
     : QWidget(parent)
     , m_scale(scale < 0 ? screenscale::current() : scale)
     , m_window(new QWidget(this))
-    , m_container(new QWidget(m_window)) {
+    , m_container(new QWidget(m_window))
+    , m_fade(new EdgeFade(m_window)) {
     // The bar takes every pointer event itself and tests it against the strip.
     m_window->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_container->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -40,6 +84,8 @@ void SlideBar::setup(double w, double h, const QStringList& names, int start) {
     m_viewName = names;
     const QRectF clip = clipRect();
     m_window->setGeometry(clip.toAlignedRect());
+    m_fade->setGeometry(0, 0, m_window->width(), m_window->height());
+    m_fade->raise();
     const QRectF hit = hitRect();
     m_container->resize(static_cast<int>(std::ceil(hit.width())), static_cast<int>(std::ceil(h)));
     for (int i = 0; i < names.size(); ++i) {
@@ -177,11 +223,7 @@ void SlideBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(rect());
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, skinpaint::rgb(0xFDFDFD));
-    g.setColorAt(0.55, skinpaint::rgb(0xEDEDF1));
-    g.setColorAt(1, skinpaint::rgb(0xD9DAE1));
-    p.fillRect(r, g);
+    p.fillRect(r, background(r.height()));
     p.setPen(QPen(QColor(255, 255, 255, 220), 1));
     p.drawLine(QPointF(0, 0.5), QPointF(r.width(), 0.5));
     p.setPen(QPen(skinpaint::rgb(0xB9BAC4), 1));

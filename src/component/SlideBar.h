@@ -98,6 +98,7 @@ private:
 
     QWidget* m_window;    // the mask: x 10 .. w - 10
     QWidget* m_container; // the strip, spanning the grab rectangle
+    QWidget* m_fade;      // the faded edges over the strip
     std::vector<QLabel*> m_labels;
     std::unique_ptr<Timer> m_frame;
     QPointer<QPropertyAnimation> m_tween;
