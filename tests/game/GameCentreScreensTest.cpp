@@ -11,11 +11,13 @@ TEST_F(GameCentreFixture, Screens) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         stageWidget.reset();
         testing_support::openStage(stageWidget, size);
-        const QString suffix =
-            size.width() == 980 ? QString() : QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+        const QString suffix = size.width() == 980
+                                   ? QString()
+                                   : QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
         auto shot = [&](const QString& what) {
             settle();
-            testing_support::saveScreenshot(stageWidget.get(), QStringLiteral("game_centre_") + what + suffix);
+            testing_support::saveScreenshot(stageWidget.get(),
+                                            QStringLiteral("game_centre_") + what + suffix);
         };
         chat().myInfo()._bTourists = true;
         NGamePluginPanel* centre = openCentre();
