@@ -1,6 +1,9 @@
 #include "GameCentreFixture.h"
 
 #include "fixtures/Screenshot.h"
+#include "plugin/GamePluginInnerPanel.h"
+
+#include <QTest>
 
 namespace gametest {
 
@@ -21,7 +24,22 @@ TEST_F(GameCentreFixture, Screens) {
         };
         chat().myInfo()._bTourists = true;
         NGamePluginPanel* centre = openCentre();
-        choose(realGame(QStringLiteral("EchoGame")));
+        const GamePluginPtr echo = realGame(QStringLiteral("EchoGame"));
+        echo->setName(QStringLiteral("回声游戏"));
+        centre->bindData(std::make_shared<GamePluginArray>(
+            GamePluginArray{echo, makeGame(QStringLiteral("Dice"), GamePlugin::TYPE_CMD_GAME)}));
+        // Installed: the package's descriptor beside the module.
+        const QString meta = packages.root() + QStringLiteral("/halvex/EchoGame/META-INF");
+        QDir().mkpath(meta);
+        QFile descriptor(meta + QStringLiteral("/application.xml"));
+        ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly));
+        descriptor.write("<application><versionNumber>1.0</versionNumber><initialWindow>"
+                         "<content>EchoGame.main.so</content></initialWindow></application>");
+        descriptor.close();
+        centre->selector()->selectTab(1);
+        QTest::qWait(400); // the highlight's move runs on the real clock
+        shot(QStringLiteral("select"));
+        choose(echo);
         shot(QStringLiteral("login"));
         run();
         fromServer(mod("CMD_GAME", "G", {{"round", 1}}));
