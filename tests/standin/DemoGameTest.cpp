@@ -19,10 +19,12 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <map>
 #include <sys/stat.h>
 
 #ifdef LORIMO_DEV_MODULE_KEY
@@ -66,18 +68,50 @@ namespace {
 
 const QString kKeyDir = QStringLiteral(LORIMO_DEV_KEY_DIR);
 
-// The entry names of a zip archive, in order.
-QStringList entriesOf(const QByteArray& zip) {
-    QStringList names;
+// The entries of a zip archive, in order: name and bytes.
+std::map<QString, QByteArray> entriesOf(const QByteArray& zip, QStringList* names = nullptr) {
+    std::map<QString, QByteArray> out;
     archive* a = archive_read_new();
     archive_read_support_format_zip(a);
     if (archive_read_open_memory(a, zip.constData(), size_t(zip.size())) == ARCHIVE_OK) {
         archive_entry* entry = nullptr;
-        while (archive_read_next_header(a, &entry) == ARCHIVE_OK)
-            names << QString::fromUtf8(archive_entry_pathname(entry));
+        while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+            const QString name = QString::fromUtf8(archive_entry_pathname(entry));
+            QByteArray data(qsizetype(archive_entry_size(entry)), '\0');
+            if (!data.isEmpty())
+                archive_read_data(a, data.data(), size_t(data.size()));
+            out[name] = data;
+            if (names)
+                *names << name;
+        }
     }
     archive_read_free(a);
+    return out;
+}
+
+QStringList namesOf(const QByteArray& zip) {
+    QStringList names;
+    (void)entriesOf(zip, &names);
     return names;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+// The build's key tool on arguments; its exit status.
+int devkey(const QStringList& args) {
+    QProcess tool;
+    tool.start(QStringLiteral(LORIMO_DEVKEY_TOOL), args);
+    if (!tool.waitForFinished(30'000))
+        return -1;
+    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
 
 class DemoGame : public ::testing::Test {
@@ -138,8 +172,8 @@ TEST_F(DemoGame, TheBuildTrustsItsOwnKeyAndTheStandinServesTheGameSignedWithIt) 
         QStringLiteral("http://%1/orvane/game/%2").arg(backend.webRootHost(), file).toStdString());
     const Download zip = get(QUrl(QString::fromStdString(game["down_addr"])));
     ASSERT_EQ(zip.status, 200);
-    EXPECT_EQ(entriesOf(zip.body), (QStringList{"META-INF/", "META-INF/application.xml",
-                                                "EchoGame.main.so", "EchoGame.main.so.sig"}));
+    EXPECT_EQ(namesOf(zip.body), (QStringList{"META-INF/", "META-INF/application.xml",
+                                              "EchoGame.main.so", "EchoGame.main.so.sig"}));
     // Nothing but the package is served from there.
     for (const QString& path : {QStringLiteral("/orvane/game/module_key.pem"),
                                 QStringLiteral("/orvane/game/%2e%2e/%2e%2e/devkey/module_key.pem"),
@@ -235,6 +269,57 @@ TEST_F(DemoGame, TheKeyPairLiesOnlyInTheBuildFolder) {
         }
     }
     EXPECT_TRUE(copies.isEmpty()) << copies.join(QLatin1Char(' ')).toStdString();
+}
+
+// The tool keeps the pair it made, narrows a widened mode, signs what it packs with that key,
+// and replaces the packages of earlier keys in its output folder.
+TEST(DevKeyTool, KeepsItsPairSignsThePackageAndReplacesEarlierOnes) {
+    QTemporaryDir dir;
+    const QString keys = dir.filePath(QStringLiteral("keys"));
+    const QString header = dir.filePath(QStringLiteral("include/DevModuleKey.h"));
+    const QString pem = keys + QStringLiteral("/module_key.pem");
+    ASSERT_EQ(devkey({QStringLiteral("keypair"), keys, header}), 0);
+    EXPECT_EQ(modeOf(keys), 0700u);
+    EXPECT_EQ(modeOf(pem), 0600u);
+    const QByteArray pub = readAll(keys + QStringLiteral("/module_key.pub")).trimmed();
+    ASSERT_EQ(pub.size(), 2 * ModuleVerifier::kKeyBytes);
+    EXPECT_TRUE(readAll(header).contains("\"" + pub + "\""));
+    EXPECT_FALSE(readAll(header).contains("PRIVATE"));
+
+    const QByteArray secret = readAll(pem);
+    ASSERT_EQ(::chmod(QFile::encodeName(pem).constData(), 0644), 0);
+    ASSERT_EQ(devkey({QStringLiteral("keypair"), keys, header}), 0);
+    EXPECT_EQ(readAll(pem), secret);
+    EXPECT_EQ(modeOf(pem), 0600u);
+    EXPECT_EQ(readAll(keys + QStringLiteral("/module_key.pub")).trimmed(), pub);
+
+    const QString module = dir.filePath(QStringLiteral("EchoGame.main.so"));
+    const QByteArray code = QByteArray("module bytes ").repeated(100);
+    QFile m(module);
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly) && m.write(code) == code.size());
+    m.close();
+    const QString out = dir.filePath(QStringLiteral("games"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (const char* name : {"EchoGame-00000000.zip", "Other-00000000.zip"})
+        QFile(out + QLatin1Char('/') + QLatin1String(name)).open(QIODevice::WriteOnly);
+    ASSERT_EQ(devkey({QStringLiteral("package"), pem, module, QStringLiteral("2.1.0"), out}), 0);
+    const QString file = QStringLiteral("EchoGame-%1.zip").arg(QString::fromLatin1(pub.left(8)));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{file, QStringLiteral("Other-00000000.zip")}));
+    auto entries = entriesOf(readAll(out + QLatin1Char('/') + file));
+    EXPECT_EQ(entries["EchoGame.main.so"], code);
+    EXPECT_TRUE(
+        ModuleVerifier({QByteArray::fromHex(pub)}).verify(code, entries["EchoGame.main.so.sig"]));
+    const auto descriptor = gamedescriptor::parse(entries["META-INF/application.xml"]);
+    ASSERT_TRUE(descriptor);
+    EXPECT_EQ(descriptor->versionNumber, QStringLiteral("2.1.0"));
+    EXPECT_EQ(descriptor->content, QStringLiteral("EchoGame.main.so"));
+
+    // A key file that is a link is not read.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.pem"));
+    ASSERT_TRUE(QFile::rename(pem, elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, pem));
+    EXPECT_NE(devkey({QStringLiteral("keypair"), keys, header}), 0);
 }
 
 } // namespace
