@@ -8,6 +8,7 @@
 #include "platform/core/Hosts.h"
 #include "standin/QuietStandin.h"
 #include "standin/Standin.h"
+#include "standin/WebApi.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
              {&ktv_ChatEvent::LOGINSUCCESS, &ktv_ChatEvent::LOGINFAIL, &ktv_ChatEvent::USERLIST,
               &ktv_ChatEvent::CHATTEXT, &ktv_ChatEvent::BROADCAST, &ktv_ChatEvent::ECHO,
               &ktv_ChatEvent::HANDLE_CLOSE, &ktv_ChatEvent::HANDLE_ERROR,
-              &ktv_ChatEvent::DISPATCHFAIL})
+              &ktv_ChatEvent::DISPATCHFAIL, &ktv_ChatEvent::MODCMD})
             chat.listen<ktv_ChatEvent>(*type, &owner, [this](ktv_ChatEvent& e) {
                 events.push_back({e.type(), e.param});
             });
@@ -184,6 +185,43 @@ TEST_F(StandinRoom, AnAdmittedGuestGetsTheRoomItsLifeEchoesAndItsOwnChatLines) {
     chat.logout();
     ASSERT_TRUE(fixtures::waitUntil([&] { return backend.rooms().closeCommands() == 1; }));
     EXPECT_EQ(backend.rooms().visits(), 0);
+}
+
+// The demo game's authorisation starts its module with one first game message; the module's own
+// traffic and anything that is not that authorisation go unanswered.
+TEST_F(StandinRoom, TheDemoGamesAuthorisationGetsOneFirstGameMessage) {
+    ASSERT_TRUE(started);
+    const auto guest = backend.accounts().saveGuest(QStringLiteral("小猫"));
+    enter(guest.uin, guest.key, 100001);
+    ASSERT_TRUE(outcome());
+    ASSERT_EQ(count(ktv_ChatEvent::LOGINSUCCESS), 1);
+    const std::string game = standin::WebApi::kDemoGame;
+    auto envelope = [](const std::string& type, const std::string& cmd, const Json& payload) {
+        return Json{{"cmd", "CMD_GAME"},
+                    {"msg", {{"cmd", type}, {"msg", {{"cmd", cmd}, {"msg", payload}}}}}};
+    };
+    const Json auth = envelope("CMD_GIFT", game, Json{{"cmd", "CMD_AUTH"}});
+    chat.SendJSON(QString::fromStdString(auth.dump()));
+    ASSERT_TRUE(fixtures::waitUntil([&] { return count(ktv_ChatEvent::MODCMD) == 1; }, 3000));
+    EXPECT_EQ(last(ktv_ChatEvent::MODCMD),
+              Json::parse(R"({"cmd":"CMD_MOD","msg":{"cmd":"CMD_GAME","msg":{"cmd":")" + game +
+                          R"(","msg":{"round":1}}}})"));
+
+    for (const Json& other : {
+             envelope("CMD_GAME", game, Json{{"echo", {{"round", 1}}}}), // the module's traffic
+             envelope("CMD_GIFT", "OTHER_GAME", Json{{"cmd", "CMD_AUTH"}}),
+             envelope("CMD_GAME", game, Json{{"cmd", "CMD_AUTH"}}),
+             envelope("CMD_GIFT", game, Json{{"cmd", "CMD_PLAY"}}),
+             Json{{"cmd", "CMD_GAME"}, {"msg", "CMD_GIFT"}},
+             Json{{"cmd", "CMD_GAME"}},
+         })
+        chat.SendRequestPlugin(other);
+    // The server answers in order: a second authorisation's answer comes after anything the
+    // messages above would have drawn.
+    chat.SendJSON(QString::fromStdString(auth.dump()));
+    ASSERT_TRUE(fixtures::waitUntil([&] { return count(ktv_ChatEvent::MODCMD) == 2; }, 3000));
+    EXPECT_EQ(backend.rooms().gameAuthorisations(), 2);
+    EXPECT_FALSE(fixtures::waitUntil([&] { return count(ktv_ChatEvent::MODCMD) > 2; }, 200));
 }
 
 } // namespace

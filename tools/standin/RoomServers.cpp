@@ -1,5 +1,6 @@
 #include "standin/RoomServers.h"
 
+#include "platform/core/Json.h"
 #include "standin/Accounts.h"
 
 #include <QRandomGenerator>
@@ -350,6 +351,8 @@ void RoomServers::onChatText(FakeRoomServer::Conn& c, const QByteArray& text) {
         return;
     }
     const Visit* from = visitOf(&c);
+    if (from && cmd == QLatin1String("CMD_GAME"))
+        return onGame(*from, message);
     if (!from || cmd != QLatin1String("CHAT_TEXT"))
         return;
     // A chat line goes back to everyone in the room, the sender included: the client shows
@@ -371,6 +374,25 @@ void RoomServers::onChatText(FakeRoomServer::Conn& c, const QByteArray& text) {
     for (const Visit& v : m_visits)
         if (v.room == room && (!secret || v.conn == &c || v.uin == to))
             send(v, relayed);
+}
+
+// {"cmd":"CMD_GAME","msg":{"cmd":"CMD_GIFT","msg":{"cmd":<game>,"msg":{"cmd":"CMD_AUTH"}}}}
+// authorises a game; the module's own traffic ("CMD_GAME" as the second level) goes unanswered,
+// since the demo module echoes what it gets and an echo back would never end.
+void RoomServers::onGame(const Visit& v, const Json& message) {
+    // Each level an object with a text "cmd"; anything else is no authorisation.
+    auto cmdOf = [](const Json& level) { return textOf(json::field(level, "cmd")); };
+    const Json& type = json::field(message, "msg");
+    const Json& game = json::field(type, "msg");
+    const Json& payload = json::field(game, "msg");
+    if (m_services.demoGame.isEmpty() || cmdOf(type) != QLatin1String("CMD_GIFT") ||
+        cmdOf(game) != m_services.demoGame || cmdOf(payload) != QLatin1String("CMD_AUTH"))
+        return;
+    ++m_gameAuthorisations;
+    send(v, Json{{"cmd", "CMD_MOD"},
+                 {"msg",
+                  {{"cmd", "CMD_GAME"},
+                   {"msg", {{"cmd", utf8(m_services.demoGame)}, {"msg", {{"round", 1}}}}}}}});
 }
 
 } // namespace standin

@@ -22,7 +22,8 @@ class Accounts;
 // and the log-in connection that follows. A log-in is admitted by the accounts and the room's
 // password; an admitted user gets the room's service addresses, its state and then its life:
 // users coming and going, chat lines, broadcasts and the mics changing hands now and then. The
-// stand-in never grants the user a mic: it doesn't answer the up-mic commands.
+// stand-in never grants the user a mic: it doesn't answer the up-mic commands. A game's
+// authorisation is answered with one first game message ("CMD_MOD"), which starts its module.
 class RoomServers : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,9 @@ public:
         QString giftAddress;
         QString emotionAddress;
         std::array<quint32, 3> channels{}; // main, mng1, mng2: the publishers' stream names
+        // The interactive game of the game list: its authorisation is answered with the
+        // game's first message.
+        QString demoGame;
     };
 
     static constexpr int kBots = 12;
@@ -57,6 +61,8 @@ public:
     // Users in rooms now, and the "CS_CLOSE" commands received so far.
     [[nodiscard]] int visits() const { return int(m_visits.size()); }
     [[nodiscard]] int closeCommands() const { return m_closeCommands; }
+    // The demo game's authorisations received so far.
+    [[nodiscard]] int gameAuthorisations() const { return m_gameAuthorisations; }
 
 private:
     struct Visit {
@@ -76,6 +82,7 @@ private:
     void admit(Visit& v);
     void live(Visit& v);
     void sendMics(Visit& v);
+    void onGame(const Visit& v, const Json& message);
     void send(const Visit& v, const Json& message);
     Visit* visitOf(const FakeRoomServer::Conn* conn);
 
@@ -93,6 +100,7 @@ private:
     QTimer m_life;
     QString m_error;
     int m_closeCommands = 0;
+    int m_gameAuthorisations = 0;
 };
 
 } // namespace standin

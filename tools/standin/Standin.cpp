@@ -22,6 +22,14 @@ QString Standin::defaultHost() {
     return defaultWebRoot().host();
 }
 
+QString Standin::defaultDemoGameDir() {
+#ifdef LORIMO_DEMO_GAME_DIR
+    return QStringLiteral(LORIMO_DEMO_GAME_DIR);
+#else
+    return {};
+#endif
+}
+
 Standin::Standin(QObject* parent)
     : QObject(parent) {}
 
@@ -44,9 +52,10 @@ bool Standin::start(const Options& options) {
         return false;
     }
     m_http->setRecordLimit(options.recordLimit);
-    m_web = std::make_unique<WebApi>(*m_http, m_directory, m_accounts);
+    m_web = std::make_unique<WebApi>(*m_http, m_directory, m_accounts, options.demoGameDir);
 
     RoomServers::Services services;
+    services.demoGame = QString::fromLatin1(WebApi::kDemoGame);
     services.giftAddress = m_web->giftAddress();
     services.emotionAddress = m_web->emotionAddress();
     services.channels = kChannels;

@@ -31,12 +31,18 @@ public:
         bool media = true;
         int lifeIntervalMs = 3000;
         int recordLimit = 100; // the servers keep only this much of what they saw
+        // The folder of the demo game's package ("" or no package there: the game list still
+        // names the game, and its download fails).
+        QString demoGameDir = defaultDemoGameDir();
     };
 
     // The web root's port of this build's defaults (80 when it names none).
     [[nodiscard]] static quint16 defaultWebPort();
     // The host part of this build's default web root.
     [[nodiscard]] static QString defaultHost();
+    // Where a build with the development module key puts the demo game's package; "" in any
+    // other build.
+    [[nodiscard]] static QString defaultDemoGameDir();
 
     explicit Standin(QObject* parent = nullptr);
     ~Standin() override;
@@ -51,6 +57,7 @@ public:
     [[nodiscard]] QString chatProxyHost() const { return m_options.address.toString(); }
     [[nodiscard]] FakeHttpServer& http() const { return *m_http; }
     [[nodiscard]] RoomServers& rooms() const { return *m_rooms; }
+    [[nodiscard]] WebApi& web() const { return *m_web; }
     [[nodiscard]] Media* media() const { return m_media.get(); }
     [[nodiscard]] Accounts& accounts() { return m_accounts; }
     [[nodiscard]] Directory& directory() { return m_directory; }

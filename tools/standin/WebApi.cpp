@@ -4,6 +4,8 @@
 #include "standin/Accounts.h"
 #include "standin/Pictures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <array>
@@ -35,13 +37,38 @@ QString tagOf(const Json& request) {
     return textOf(request.value("Tag", Json()));
 }
 
+// The newest "<class>-<8 hex digits>.zip" in folder: the build leaves only one there.
+QString findPackage(const QString& folder, const QString& cls) {
+    if (folder.isEmpty())
+        return {};
+    const QRegularExpression name(QStringLiteral("^%1-[0-9a-f]{8}\\.zip$").arg(cls));
+    const QStringList files =
+        QDir(folder).entryList({cls + QStringLiteral("-*.zip")}, QDir::Files, QDir::Time);
+    for (const QString& f : files)
+        if (name.match(f).hasMatch())
+            return f;
+    return {};
+}
+
 } // namespace
 
-WebApi::WebApi(FakeHttpServer& server, Directory& directory, Accounts& accounts)
+WebApi::WebApi(FakeHttpServer& server, Directory& directory, Accounts& accounts,
+               const QString& demoGameDir)
     : m_server(server)
     , m_directory(directory)
-    , m_accounts(accounts) {
+    , m_accounts(accounts)
+    , m_demoPackage(findPackage(demoGameDir, QString::fromLatin1(kDemoGameClass))) {
     using Request = FakeHttpServer::Request;
+    // Only the package itself is served, by its exact name, read afresh for each download.
+    if (!m_demoPackage.isEmpty()) {
+        m_demoPackagePath = QDir(demoGameDir).filePath(m_demoPackage);
+        m_server.respond(kGamePrefix + m_demoPackage, [this](const Request&) {
+            QFile file(m_demoPackagePath);
+            if (!file.open(QIODevice::ReadOnly))
+                return FakeHttpServer::Reply::statusOnly(404);
+            return FakeHttpServer::Reply::bytes(file.readAll(), "application/zip");
+        });
+    }
     m_server.respond(kRegionsPath,
                      [this](const Request& r) { return jsonReply(regions(parameterOf(r))); });
     m_server.respond(kRoomsPath, [this](const Request& r) {
@@ -190,27 +217,28 @@ Json WebApi::gifts() const {
         return Json{{"TypeID", type}, {"List", list}};
     };
     // The one game of the room's game unit: its catalogue entry, named by the game list.
-    Json game = Json::array({Json{{"Cmd", kDemoGame},
-                                  {"CmdPath", ""},
-                                  {"ParentType", "3"},
-                                  {"PropsIco", utf8(root() + kPicturePrefix +
-                                                    QStringLiteral("phiz/3.png"))},
-                                  {"PropsMoney", 0},
-                                  {"PropsName", "幸运转盘"},
-                                  {"PropsSize", 1}}});
+    Json game = Json::array(
+        {Json{{"Cmd", kDemoGame},
+              {"CmdPath", ""},
+              {"ParentType", "3"},
+              {"PropsIco", utf8(root() + kPicturePrefix + QStringLiteral("phiz/3.png"))},
+              {"PropsMoney", 0},
+              {"PropsName", "回声游戏"},
+              {"PropsSize", 1}}});
     return Json::array({group("1", "gift", giftNames, 10), group("2", "prop", propNames, 5),
                         Json{{"TypeID", "3"}, {"List", std::move(game)}}});
 }
 
 Json WebApi::games() const {
+    // Without a package the game is still listed; its download then fails.
+    const QString file = m_demoPackage.isEmpty()
+                             ? QString::fromLatin1(kDemoGameClass) + QStringLiteral(".zip")
+                             : m_demoPackage;
     return Json{{"Flag", 100},
-                {"GameList",
-                 Json::array({Json{{"game_name", kDemoGame},
-                                   {"down_addr", utf8(root() + QStringLiteral("/orvane/game/") +
-                                                      QString::fromLatin1(kDemoGame) +
-                                                      QStringLiteral(".zip"))},
-                                   {"game_type", 2},
-                                   {"current_v", "1.0.0.0"}}})}};
+                {"GameList", Json::array({Json{{"game_name", kDemoGame},
+                                               {"down_addr", utf8(root() + kGamePrefix + file)},
+                                               {"game_type", kDemoGameType},
+                                               {"current_v", LORIMO_DEMO_GAME_VERSION}}})}};
 }
 
 QByteArray WebApi::picture(const QString& path) {

@@ -13,7 +13,8 @@ class Accounts;
 
 // The stand-in's web root on a FakeHttpServer: the directory and room-list APIs, the sign-on and
 // guest APIs, the room covers, the stamp, emotion and gift catalogues with their icons, and a
-// small registration page. Every answer is computed from its request.
+// small registration page, and the demo game's package when the build made one. Every answer
+// is computed from its request.
 class WebApi {
 public:
     inline static const QString kRegionsPath = QStringLiteral("/orvane/regions/regions_api.php");
@@ -26,11 +27,21 @@ public:
     // The game list service's API, at the game-list host (the web root's by default).
     inline static const QString kGameListPath = QStringLiteral("/lorimo/lorimo/lorimo_api.php");
     inline static const QString kPassportPath = QStringLiteral("/passport/");
+    inline static const QString kGamePrefix = QStringLiteral("/orvane/game/");
+    // The demo game: its command, the module class its package is built from, and its type in
+    // the game list (2: an interactive game, "CMD_GAME").
+    static constexpr const char* kDemoGame = "ECHO_GAME";
+    static constexpr const char* kDemoGameClass = "EchoGame";
+    static constexpr int kDemoGameType = 2;
 
-    WebApi(FakeHttpServer& server, Directory& directory, Accounts& accounts);
+    // demoGameDir: the folder with the demo game's package, "<class>-<8 hex digits>.zip".
+    WebApi(FakeHttpServer& server, Directory& directory, Accounts& accounts,
+           const QString& demoGameDir = {});
 
     // "http://<address>:<port>" without a trailing "/".
     [[nodiscard]] QString root() const;
+    // The demo package's file name, "" when there is none.
+    [[nodiscard]] const QString& demoPackage() const { return m_demoPackage; }
     // The full addresses the room servers hand out for the two catalogues.
     [[nodiscard]] QString emotionAddress() const { return root() + kEmotionPath; }
     [[nodiscard]] QString giftAddress() const { return root() + kGiftPath; }
@@ -42,7 +53,6 @@ private:
     [[nodiscard]] Json emotions(const Json& request) const;
     [[nodiscard]] Json gifts() const;
     [[nodiscard]] Json games() const;
-    static constexpr const char* kDemoGame = "lucky_wheel";
     [[nodiscard]] QByteArray picture(const QString& path);
 
     FakeHttpServer& m_server;
@@ -50,6 +60,8 @@ private:
     Accounts& m_accounts;
     QHash<QString, QByteArray> m_pictures; // drawn once per address
     int m_nickCount = 0;
+    QString m_demoPackage;
+    QString m_demoPackagePath;
 };
 
 } // namespace standin

@@ -1,6 +1,9 @@
 #include "game/main/ModuleVerifier.h"
 
 #include "BuildConfig.h"
+#ifdef LORIMO_DEV_MODULE_KEY
+#include "devkey/DevModuleKey.h"
+#endif
 
 #include <QList>
 
@@ -55,8 +58,18 @@ bool ModuleVerifier::verify(const QByteArray& bytes, const QByteArray& signature
 const ModuleVerifier& ModuleVerifier::trusted() {
     if (overridden())
         return *overridden();
-    static const ModuleVerifier built(parseKeys(buildconfig::kModuleKeys));
+    static const ModuleVerifier built(builtKeys());
     return built;
+}
+
+std::vector<QByteArray> ModuleVerifier::builtKeys() {
+    std::vector<QByteArray> keys = parseKeys(buildconfig::kModuleKeys);
+#ifdef LORIMO_DEV_MODULE_KEY
+    // A development build also trusts the key its build folder made for the demo game.
+    for (QByteArray& key : parseKeys(devmodulekey::kPublicKey))
+        keys.push_back(std::move(key));
+#endif
+    return keys;
 }
 
 std::vector<QByteArray> ModuleVerifier::parseKeys(const char* text) {

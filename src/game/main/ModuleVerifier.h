@@ -6,7 +6,8 @@
 
 // Checks a module file's bytes against the maker keys this build trusts: a module runs only
 // when its detached Ed25519 signature verifies against one of them. The keys are fixed when
-// the program is built (a CMake cache variable); with none, every module is refused. Only
+// the program is built (a CMake cache variable, plus a development build's own key); with none,
+// every module is refused. Only
 // tests can set other keys, through the hook below; nothing at run time can add one.
 class ModuleVerifier {
 public:
@@ -20,6 +21,9 @@ public:
 
     // The one verifier every loader uses.
     [[nodiscard]] static const ModuleVerifier& trusted();
+    // The keys the build trusts: the configured maker keys, and in a build with the development
+    // module key, that key's public half.
+    [[nodiscard]] static std::vector<QByteArray> builtKeys();
     // Parses "hex,hex": 64 hexadecimal digits per key. Malformed entries are dropped (the
     // build refuses them already).
     [[nodiscard]] static std::vector<QByteArray> parseKeys(const char* text);
