@@ -1,9 +1,11 @@
 #include "plugin/NGamePluginPanel.h"
 
+#include "event/GamePluginClickEvent.h"
 #include "event/PanelEvent.h"
 #include "event/VideoWindowsEvent.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/Stage.h"
+#include "plugin/GamePluginInnerPanel.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -30,6 +32,49 @@ void NGamePluginPanel::open() {
 
 void NGamePluginPanel::bindData(std::shared_ptr<GamePluginArray> games) {
     m_games = std::move(games);
+    if (m_selector)
+        m_selector->bindData(m_games.get());
+    update();
+}
+
+void NGamePluginPanel::ensureSelector() {
+    if (m_selector)
+        return;
+    m_selector = new GamePluginInnerPanel(this, stage::scale());
+    m_selector->setVisible(m_state == QLatin1String("select"));
+    layoutControls();
+    // A list handed over before the list existed.
+    if (m_games)
+        m_selector->bindData(m_games.get());
+}
+
+void NGamePluginPanel::addedToStage() {
+    ensureSelector();
+    GamePluginClickEvent::dispatcher().listen<GamePluginClickEvent>(
+        GamePluginClickEvent::GAME_PLUGIN_SELECT_EVENT, this,
+        [this](GamePluginClickEvent& e) { onGameSelected(e); });
+}
+
+void NGamePluginPanel::removedFromStage() {
+    GamePluginClickEvent::dispatcher().removeOwner(this);
+}
+
+void NGamePluginPanel::showEvent(QShowEvent* event) {
+    StageWidget::showEvent(event);
+    ensureSelector();
+}
+
+void NGamePluginPanel::onGameSelected(GamePluginClickEvent& e) {
+    if (m_currentGamePlugin || !e.gamePlugin)
+        return;
+    m_currentGamePlugin = e.gamePlugin;
+    setState(QStringLiteral("login"));
+}
+
+void NGamePluginPanel::setState(const QString& state) {
+    m_state = state;
+    if (m_selector)
+        m_selector->setVisible(m_state == QLatin1String("select"));
     update();
 }
 
@@ -61,8 +106,15 @@ void NGamePluginPanel::closePanel(const QVariant& screen) {
 }
 
 void NGamePluginPanel::resizeEvent(QResizeEvent*) {
+    layoutControls();
+}
+
+void NGamePluginPanel::layoutControls() {
     const double s = stage::scale();
-    m_back->setGeometry(0, 0, static_cast<int>(160 * s), static_cast<int>(50 * s));
+    const int bar = static_cast<int>(50 * s);
+    m_back->setGeometry(0, 0, static_cast<int>(160 * s), bar);
+    if (m_selector)
+        m_selector->setGeometry(0, bar, width(), height() - bar);
 }
 
 void NGamePluginPanel::paintEvent(QPaintEvent*) {

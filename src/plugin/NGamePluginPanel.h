@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class GamePluginClickEvent;
+class GamePluginInnerPanel;
 class QPushButton;
 
 using GamePluginArray = std::vector<GamePluginPtr>;
@@ -39,6 +41,11 @@ public:
 
     [[nodiscard]] const std::shared_ptr<GamePluginArray>& games() const { return m_games; }
     [[nodiscard]] bool isOpen() const { return m_open; }
+    // The game list; made when the panel first goes on the stage (or is shown).
+    [[nodiscard]] GamePluginInnerPanel* selector() const { return m_selector; }
+    // "select", "login", "error" or "notify".
+    [[nodiscard]] const QString& state() const { return m_state; }
+    [[nodiscard]] const GamePluginPtr& currentGamePlugin() const { return m_currentGamePlugin; }
 
 protected:
     // Leaves the layer, calls the callback, then publishes "op_close" with the screen to go to
@@ -46,11 +53,22 @@ protected:
     void closePanel(const QVariant& screen = {});
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void addedToStage() override;
+    void removedFromStage() override;
 
 private:
+    void ensureSelector();
+    void layoutControls();
+    void onGameSelected(GamePluginClickEvent& e);
+    void setState(const QString& state);
+
     CloseCallback m_onClosed;
     std::shared_ptr<GamePluginArray> m_games;
     QPushButton* m_back = nullptr;
+    GamePluginInnerPanel* m_selector = nullptr;
+    GamePluginPtr m_currentGamePlugin;
+    QString m_state = QStringLiteral("select");
     bool m_open = false;
     bool m_closed = false;
 };
