@@ -335,6 +335,12 @@ TEST_F(GameCentreRoad, AGuestInstallsOpensPlaysAndClosesTheRoomsGame) {
     shot(QStringLiteral("02_centre_not_installed"));
 
     // 3. A tap installs: downloaded in parts, unpacked and swapped in by the stand-in.
+    QStringList tips;
+    QObject::connect(tile(), &FnGameItemRenderer::stateChanged, &owner, [&] {
+        const QString now = tile()->tips();
+        if (tips.isEmpty() ? !now.isEmpty() : tips.back() != now)
+            tips << now;
+    });
     ASSERT_TRUE(d.tap(QStringLiteral("FnGameItemRenderer")));
     ASSERT_TRUE(d.waitUntil([&] {
         return tile()->tips().startsWith(QStringLiteral("下载中:")) &&
@@ -344,6 +350,18 @@ TEST_F(GameCentreRoad, AGuestInstallsOpensPlaysAndClosesTheRoomsGame) {
     ASSERT_TRUE(d.waitUntil([&] { return tile()->gameName() == kGame + "(已安装)"; }, 20000))
         << tile()->gameName().toStdString() << " " << tile()->tips().toStdString();
     EXPECT_EQ(tile()->tips(), QString());
+    // The count rises below 90 while the parts come, then 90 for the unpacking and 100.
+    ASSERT_GE(tips.size(), 4) << tips.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tips.mid(tips.size() - 3),
+              (QStringList{QStringLiteral("下载中:90%"), QStringLiteral("下载中:100%"), QString()}));
+    int last = -1;
+    for (const QString& t : tips.mid(0, tips.size() - 3)) {
+        const int percent = t.mid(4, t.size() - 5).toInt();
+        EXPECT_TRUE(t.startsWith(QStringLiteral("下载中:")) && t.endsWith(QLatin1Char('%')) &&
+                    percent > last && percent < 90)
+            << t.toStdString();
+        last = percent;
+    }
     EXPECT_EQ(http.count(kPackagePath), 1);
     EXPECT_TRUE(QFile::exists(packageFolder() + "/META-INF/application.xml"));
     EXPECT_TRUE(QFile::exists(packageFolder() + "/EchoGame.main.so.sig"));
