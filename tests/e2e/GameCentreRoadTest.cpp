@@ -7,8 +7,9 @@
 // server's first game message, and echoes every round back. Back and yes close the game, and
 // the plug-in goes on a later turn.
 #include "chat/ktv_Chat.h"
-#include "component/CustomImageButton.h"
 #include "chat/model/MyInfo.h"
+#include "component/CustomImageButton.h"
+#include "event/GamePluginClickEvent.h"
 #include "event/NotifyEvent.h"
 #include "event/SystemMsgEvent.h"
 #include "event/VideoWindowsEvent.h"
@@ -52,6 +53,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,14 +117,15 @@ protected:
         FileHelper::setUserDirectory(home.path());
         SecretStore::install(std::make_unique<MemorySecretStore>());
         ServiceExtension::resetForTesting();
-        ServiceExtension::setContextFactory([] { return std::make_unique<DesktopNativeContext>(); });
+        ServiceExtension::setContextFactory(
+            [] { return std::make_unique<DesktopNativeContext>(); });
         (void)ServiceExtension::getInstance();
         hosts::setForTesting({http.address(), QString::fromLatin1(kProxy), http.address()});
         listening = room.server.listenOn(QHostAddress(QString::fromLatin1(kProxy)), 8165);
         screens::registerAll();
-        serveRoom();
         listen();
     }
+    void SetUp() override { serveRoom(); }
     ~GameCentreRoad() override {
         if (nav)
             nav->popAll();
@@ -132,6 +135,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         VideoWindowsEvent::videoWindowsDispatcher().removeOwner(&owner);
         NotifyEvent::dispatcher().removeOwner(&owner);
+        GamePluginClickEvent::dispatcher().removeOwner(&owner);
         SystemMsgEvent::systemMsgDispatcher().removeOwner(&owner);
         ServiceExtension::resetForTesting();
         hosts::resetForTesting();
@@ -140,18 +144,22 @@ protected:
     }
     static ktv_Chat& chat() { return ktv_Chat::getInstance(); }
 
-    // The room's log-in answer and snapshot, its catalogue with the one game, the game list
-    // naming it, its picture, and the package signed with this run's key.
+    // The room's log-in answer and snapshot, its catalogue (three gifts and the one game), the
+    // game list naming the game, the pictures, and the package signed with this run's key.
     void serveRoom() {
-        Json services = Json::array(
-            {{{"name", "giftlist"}, {"addr", http.url(kGiftPath).toString().toStdString()},
-              {"port", 80}}});
+        Json services = Json::array({{{"name", "giftlist"},
+                                      {"addr", http.url(kGiftPath).toString().toStdString()},
+                                      {"port", 80}}});
         room.snapshot = {
-            Json{{"cmd", "SEND_SVRADDRINFO"}, {"svrInfo", services}, {"main", 7}, {"mng1", 8},
+            Json{{"cmd", "SEND_SVRADDRINFO"},
+                 {"svrInfo", services},
+                 {"main", 7},
+                 {"mng1", 8},
                  {"mng2", 9}}
                 .dump()
                 .c_str(),
-            Json{{"cmd", "LOGIN_SUCESS"}, {"uin", kGuest}, {"nick", "游客小鱼"}, {"bTourists", true}}
+            Json{
+                {"cmd", "LOGIN_SUCESS"}, {"uin", kGuest}, {"nick", "游客小鱼"}, {"bTourists", true}}
                 .dump()
                 .c_str(),
             R"({"cmd":"SEND_ROOMINFO","status":1,"id":2601,"name":"回声小屋","passwd":"",)"
@@ -168,9 +176,9 @@ protected:
         Json giftList = Json::array();
         for (int i = 0; i < 3; ++i) {
             const QString path = QStringLiteral("/pic/gift%1.gif").arg(i);
-            http.route(path, FakeHttpServer::Reply::bytes(
-                                 standin::pictures::icon(standin::pictures::Icon::Gift, i),
-                                 "image/gif"));
+            http.route(path,
+                       FakeHttpServer::Reply::bytes(
+                           standin::pictures::icon(standin::pictures::Icon::Gift, i), "image/gif"));
             giftList.push_back({{"Cmd", "gift" + std::to_string(i)},
                                 {"PropsName", gifts[i].first},
                                 {"PropsMoney", gifts[i].second},
@@ -179,12 +187,14 @@ protected:
         const Json catalogue = Json::array(
             {{{"TypeID", "1"}, {"List", giftList}},
              {{"TypeID", "3"},
-              {"List", Json::array({{{"Cmd", "ECHO_GAME"},
-                                     {"PropsName", kGame.toStdString()},
-                                     {"PropsIco", http.url(QStringLiteral("/pic/echo.png"))
-                                                      .toString()
-                                                      .toStdString()}}})}}});
-        http.route(kGiftPath, FakeHttpServer::Reply::json(QByteArray::fromStdString(catalogue.dump())));
+              {"List",
+               Json::array(
+                   {{{"Cmd", "ECHO_GAME"},
+                     {"PropsName", kGame.toStdString()},
+                     {"PropsIco",
+                      http.url(QStringLiteral("/pic/echo.png")).toString().toStdString()}}})}}});
+        http.route(kGiftPath,
+                   FakeHttpServer::Reply::json(QByteArray::fromStdString(catalogue.dump())));
         http.route(kGamePath,
                    FakeHttpServer::Reply::json(
                        R"({"Flag":100,"GameList":[{"game_name":"ECHO_GAME","down_addr":")" +
@@ -200,12 +210,11 @@ protected:
         ASSERT_FALSE(signature.isEmpty());
         using E = fixtures::ArchiveEntry;
         auto package = FakeHttpServer::Reply::bytes(
-            fixtures::makeArchive(
-                {{"META-INF/", {}, E::Folder},
-                 {"META-INF/application.xml",
-                  fixtures::packageDescriptor("1.0", "EchoGame.main.so")},
-                 {"EchoGame.main.so", bytes},
-                 {"EchoGame.main.so.sig", signature}}),
+            fixtures::makeArchive({{"META-INF/", {}, E::Folder},
+                                   {"META-INF/application.xml",
+                                    fixtures::packageDescriptor("1.0", "EchoGame.main.so")},
+                                   {"EchoGame.main.so", bytes},
+                                   {"EchoGame.main.so.sig", signature}}),
             "application/zip");
         // In parts, so the tile counts up on the way.
         package.slowChunk = 64 * 1024;
@@ -352,8 +361,8 @@ TEST_F(GameCentreRoad, AGuestInstallsOpensPlaysAndClosesTheRoomsGame) {
     EXPECT_EQ(tile()->tips(), QString());
     // The count rises below 90 while the parts come, then 90 for the unpacking and 100.
     ASSERT_GE(tips.size(), 4) << tips.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(tips.mid(tips.size() - 3),
-              (QStringList{QStringLiteral("下载中:90%"), QStringLiteral("下载中:100%"), QString()}));
+    EXPECT_EQ(tips.mid(tips.size() - 3), (QStringList{QStringLiteral("下载中:90%"),
+                                                      QStringLiteral("下载中:100%"), QString()}));
     int last = -1;
     for (const QString& t : tips.mid(0, tips.size() - 3)) {
         const int percent = t.mid(4, t.size() - 5).toInt();
@@ -372,6 +381,94 @@ TEST_F(GameCentreRoad, AGuestInstallsOpensPlaysAndClosesTheRoomsGame) {
     left.removeAll(QStringLiteral("cache")); // the picture cache
     EXPECT_EQ(left, QStringList{QStringLiteral("EchoGame")});
     shot(QStringLiteral("03_installed"));
+
+    // 4. A tap opens: the hop, "打开成功", then the module loads and the game is authorised.
+    GamePluginPtr opened;
+    QString tipsAtOpening;
+    int hopMs = 0;
+    GamePluginClickEvent::dispatcher().listen<GamePluginClickEvent>(
+        GamePluginClickEvent::GAME_PLUGIN_SELECT_EVENT, &owner, [&](GamePluginClickEvent& e) {
+            opened = e.gamePlugin;
+            tipsAtOpening = tile()->tips();
+            hopMs = tile()->tween()->duration();
+        });
+    QStringList states;
+    QStringList statusTexts{centre->tips()};
+    QObject::connect(centre, &NGamePluginPanel::stateChanged, &owner,
+                     [&](const QString& state) { states << state; });
+    QObject::connect(centre, &NGamePluginPanel::tipsChanged, &owner,
+                     [&](const QString& text) { statusTexts << text; });
+    ASSERT_TRUE(d.tap(QStringLiteral("FnGameItemRenderer")));
+    ASSERT_TRUE(d.waitUntil([&] { return opened != nullptr; }));
+    EXPECT_EQ(opened, game);
+    EXPECT_EQ(tipsAtOpening, FnGameItemRenderer::OPENED);
+    EXPECT_EQ(hopMs, 400);
+    EXPECT_EQ(game->modulefile(), QStringLiteral("EchoGame.main.so"));
+    ASSERT_TRUE(d.waitUntil([&] { return !gameTexts().empty(); }))
+        << room.received.join(' ').toStdString();
+    const Json auth = Json::parse(R"({"cmd":"CMD_GAME","msg":{"cmd":"CMD_GIFT","msg":{)"
+                                  R"("cmd":"ECHO_GAME","msg":{"cmd":"CMD_AUTH"}}}})");
+    EXPECT_EQ(gameTexts(), std::vector<Json>{auth});
+    EXPECT_EQ(states, QStringList{NGamePluginPanel::STATE_LOGIN});
+    EXPECT_EQ(statusTexts,
+              (QStringList{QString(), NGamePluginPanel::TIPS_LOADING, NGamePluginPanel::TIPS_LOADED,
+                           NGamePluginPanel::TIPS_PLAYING}));
+    shot(QStringLiteral("04_authorised"));
+
+    // 5, 6. The first game message creates the module, which echoes it with what it was given.
+    room.send(R"({"cmd":"CMD_MOD","msg":{"cmd":"CMD_GAME","msg":{"cmd":"ECHO_GAME",)"
+              R"("msg":{"round":1}}}})");
+    ASSERT_TRUE(d.waitUntil([&] { return gameTexts().size() == 2; }));
+    EXPECT_EQ(gameTexts()[1]["msg"],
+              Json::parse(R"({"cmd":"CMD_GAME","msg":{"cmd":"ECHO_GAME","msg":{)"
+                          R"("echo":{"round":1}}}})"))
+        << gameTexts()[1].dump();
+    // What the module was made with: the package folder's address with one "/" at the end.
+    EXPECT_NE(centre->gameModule(), nullptr);
+    EXPECT_EQ(centre->basePath(),
+              QUrl::fromLocalFile(packageFolder()).toString() + QLatin1Char('/'));
+    QPointer<QWidget> drawing = d.waitFor(QStringLiteral("EchoGame"));
+    ASSERT_TRUE(drawing) << "the module draws nothing";
+    EXPECT_TRUE(centre->gameLayer()->isAncestorOf(drawing));
+    shot(QStringLiteral("06_game_drawing"));
+
+    // 7. The next round comes back echoed, without the creation.
+    room.send(R"({"cmd":"CMD_MOD","msg":{"cmd":"CMD_GAME","msg":{"cmd":"ECHO_GAME",)"
+              R"("msg":{"round":2}}}})");
+    ASSERT_TRUE(d.waitUntil([&] { return gameTexts().size() == 3; }));
+    EXPECT_EQ(gameTexts()[2], Json::parse(R"({"cmd":"CMD_GAME","msg":{"cmd":"CMD_GAME","msg":{)"
+                                          R"("cmd":"ECHO_GAME","msg":{"echo":{"round":2}}}}})"));
+    shot(QStringLiteral("07_second_round"));
+
+    // 8. Back asks first; yes asks the game to close, and the module answers "Esc".
+    const int noticesBefore = notices;
+    ASSERT_TRUE(KeyRouter::instance().dispatchBack());
+    QWidget* question = d.waitFor(QStringLiteral("confirmButton"));
+    ASSERT_TRUE(question);
+    bool asked = false;
+    for (QLabel* l : question->window()->findChildren<QLabel*>())
+        asked = asked || (l->isVisible() && l->text() == LorimoView::GAME_EXIT_TEXT);
+    EXPECT_TRUE(asked);
+    shot(QStringLiteral("08_exit_question"));
+    ASSERT_TRUE(d.tap(QStringLiteral("confirmButton")));
+
+    // 9. The tiles play again, the centre is gone, and the room's notices may show.
+    ASSERT_TRUE(d.waitUntil([&] { return windows.size() == 2; }));
+    EXPECT_EQ(windows.back(), VideoWindowsEvent::WINDOWS_OPEN);
+    ASSERT_TRUE(centre);
+    EXPECT_TRUE(centre->isClosed());
+    EXPECT_FALSE(PopUpManager::isPopUp(centre));
+    EXPECT_FALSE(centre->isVisible());
+    EXPECT_EQ(screen->gamePluginPanel(), nullptr);
+    EXPECT_EQ(notices, noticesBefore + 1);
+    EXPECT_EQ(gameTexts().size(), 3u); // nothing more went to the room server
+    shot(QStringLiteral("09_back_in_the_room"));
+
+    // 10. The plug-in is unloaded on a later turn, not inside the module's own call.
+    EXPECT_FALSE(unloadedAtOpen);
+    EXPECT_TRUE(d.waitUntil([&] { return unloaded(); })) << console.all().right(2000).toStdString();
+    // The module's objects go with it.
+    EXPECT_TRUE(d.waitUntil([&] { return drawing.isNull(); }));
 }
 
 } // namespace
