@@ -36,16 +36,16 @@
 
 namespace {
 
-// Module code may raise anything: the error ends here.
+// Module code may raise anything (and so may a close without setup): the error ends here.
 template <class F>
 bool shielded(F&& f) {
     try {
         f();
         return true;
     } catch (const std::exception& e) {
-        qWarning().noquote() << "game module:" << pluginErrorText(e);
+        qWarning().noquote() << "game centre:" << pluginErrorText(e);
     } catch (...) {
-        qWarning().noquote() << "game module:" << unknownPluginErrorText();
+        qWarning().noquote() << "game centre:" << unknownPluginErrorText();
     }
     return false;
 }
@@ -121,7 +121,7 @@ NGamePluginPanel::NGamePluginPanel(QWidget* parent)
     m_status->setWordWrap(false);
     m_statusPill->hide();
 
-    m_dialog = new Card(this, m_scaleUI, 235);
+    m_dialog = new Card(this, m_scaleUI, 255);
     m_dialogCaption = plainLabel(m_dialog, m_scaleUI, 19);
     m_dialogCaption->setText(QStringLiteral("系统提示"));
     m_dialogCaption->setFont(skinpaint::font(19 * m_scaleUI, true));
@@ -135,16 +135,14 @@ NGamePluginPanel::NGamePluginPanel(QWidget* parent)
             [this] { closeGuarded(QVariant::fromValue(ScreenId::Register)); });
     connect(m_login, &QAbstractButton::clicked, this,
             [this] { closeGuarded(QVariant::fromValue(ScreenId::Login)); });
-    connect(m_close, &QAbstractButton::clicked, this, [this] {
-        shielded([this] { requestCloseToPlugin(); });
-    });
+    connect(m_close, &QAbstractButton::clicked, this,
+            [this] { shielded([this] { requestCloseToPlugin(); }); });
 
     m_actionBar = new ScreenTitleBar(this, m_scaleUI, QStringLiteral("游戏中心"));
     m_actionBar->backButton()->setFocusPolicy(Qt::NoFocus);
     // The back area.
-    connect(m_actionBar->backButton(), &QAbstractButton::clicked, this, [this] {
-        shielded([this] { requestCloseToPlugin(); });
-    });
+    connect(m_actionBar->backButton(), &QAbstractButton::clicked, this,
+            [this] { shielded([this] { requestCloseToPlugin(); }); });
 }
 
 NGamePluginPanel::~NGamePluginPanel() {
@@ -270,7 +268,8 @@ void NGamePluginPanel::onLoadComplete(const QString&, IMessageRoot* root, const 
         {"cmd", "CMD_GAME"},
         {"msg",
          {{"cmd", "CMD_GIFT"},
-          {"msg", {{"cmd", m_currentGamePlugin->cmd().toStdString()}, {"msg", {{"cmd", "CMD_AUTH"}}}}}}}};
+          {"msg",
+           {{"cmd", m_currentGamePlugin->cmd().toStdString()}, {"msg", {{"cmd", "CMD_AUTH"}}}}}}}};
     _chatInstance->SendJSON(json::writeText(auth));
 }
 
@@ -439,9 +438,14 @@ void NGamePluginPanel::destroyRetiredHosts() {
 void NGamePluginPanel::setState(const QString& state) {
     if (m_state == state)
         return;
+    const bool leavingList = m_state == STATE_SELECT;
     m_state = state;
-    if (m_selector)
+    if (m_selector) {
         m_selector->setVisible(m_state == STATE_SELECT);
+        // The list leaves the screen for good: its tiles go.
+        if (leavingList)
+            m_selector->clearTabs();
+    }
     const bool dialog = m_state == STATE_ERROR || m_state == STATE_NOTIFY;
     m_statusPill->setVisible(m_state == STATE_LOGIN);
     m_dialog->setVisible(dialog);
@@ -549,10 +553,9 @@ void NGamePluginPanel::layoutControls() {
     const int dw = std::min(px(460), width() - px(40));
     const int pad = px(24);
     const int buttonH = px(42);
-    const int textH = std::max(
-        px(48), m_dialogText->heightForWidth(dw - 2 * pad) > 0
-                    ? m_dialogText->heightForWidth(dw - 2 * pad)
-                    : fm.height() * 2);
+    const int textH = std::max(px(48), m_dialogText->heightForWidth(dw - 2 * pad) > 0
+                                           ? m_dialogText->heightForWidth(dw - 2 * pad)
+                                           : fm.height() * 2);
     const int captionH = px(30);
     const int dh = pad + captionH + px(10) + textH + px(20) + buttonH + pad;
     m_dialog->setGeometry((width() - dw) / 2, bar + (height() - bar - dh) / 2, dw, dh);
@@ -609,7 +612,8 @@ void NGamePluginPanel::paintEvent(QPaintEvent*) {
     p.drawText(badge, Qt::AlignCenter, m_gameName.left(1));
     p.setFont(skinpaint::font(20 * s, true));
     p.setPen(hallart::kInk);
-    const QRectF nameBox(area.left() + 20 * s, badge.bottom() + 12 * s, area.width() - 40 * s, 32 * s);
+    const QRectF nameBox(area.left() + 20 * s, badge.bottom() + 12 * s, area.width() - 40 * s,
+                         32 * s);
     p.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop,
                p.fontMetrics().elidedText(m_gameName, Qt::ElideRight, int(nameBox.width())));
 }

@@ -96,7 +96,9 @@ public:
     explicit CardsPlugin(CardsScript& s)
         : m_s(s)
         , m_root(s) {}
-    PLUID GetPLUID() const override { return PLUID(QStringLiteral("CA4D5000-0000-0000-0000-000000000001")); }
+    PLUID GetPLUID() const override {
+        return PLUID(QStringLiteral("CA4D5000-0000-0000-0000-000000000001"));
+    }
     Unknown* QueryInterface(const CLSID& iid) override {
         if (m_s.hasRoot && iid == IMessageRoot::IID())
             return &m_root;
@@ -133,8 +135,9 @@ protected:
             announced << toText(e.param, "jsonStr");
         });
         VideoWindowsEvent::videoWindowsDispatcher().listen<VideoWindowsEvent>(
-            VideoWindowsEvent::VIDEOWINDOWS_EVENT, &owner,
-            [this](VideoWindowsEvent& e) { log << QStringLiteral("windows:%1").arg(e._windowsOP); });
+            VideoWindowsEvent::VIDEOWINDOWS_EVENT, &owner, [this](VideoWindowsEvent& e) {
+                log << QStringLiteral("windows:%1").arg(e._windowsOP);
+            });
         PanelEvent::panelDispatcher().listen<PanelEvent>(
             PanelEvent::PANEL_EVENT, &owner, [this](PanelEvent& e) {
                 if (e._op != PanelEvent::OP_CLOSE || e._panelKind != PanelEvent::PANEL_PLUGIN)
@@ -142,13 +145,14 @@ protected:
                 const QVariant& d = e._dataObject;
                 log << (d.metaType() == QMetaType::fromType<ScreenId>()
                             ? QStringLiteral("close:") + screenName(d.value<ScreenId>())
-                            : d.isValid() ? QStringLiteral("close:?") : QStringLiteral("close:null"));
+                        : d.isValid() ? QStringLiteral("close:?")
+                                      : QStringLiteral("close:null"));
             });
         CardsScript* s = &cards;
         CodeSpace::add(std::make_shared<const ModuleClass>(
-            QStringLiteral("Cards"),
-            std::vector<std::pair<QString, ModuleClass::Function>>{
-                {QStringLiteral("CreatePlugin"), [s]() -> Unknown* { return new CardsPlugin(*s); }}}));
+            QStringLiteral("Cards"), std::vector<std::pair<QString, ModuleClass::Function>>{
+                                         {QStringLiteral("CreatePlugin"),
+                                          [s]() -> Unknown* { return new CardsPlugin(*s); }}}));
         cardsModule = QStringLiteral("Cards.main.so");
         packages.install(QStringLiteral("NoRootGame"), cardsModule);
     }
@@ -255,9 +259,10 @@ protected:
         return out;
     }
     static Json auth(const std::string& cmd) {
-        return Json{{"cmd", "CMD_GAME"},
-                    {"msg",
-                     {{"cmd", "CMD_GIFT"}, {"msg", {{"cmd", cmd}, {"msg", {{"cmd", "CMD_AUTH"}}}}}}}};
+        return Json{
+            {"cmd", "CMD_GAME"},
+            {"msg",
+             {{"cmd", "CMD_GIFT"}, {"msg", {{"cmd", cmd}, {"msg", {{"cmd", "CMD_AUTH"}}}}}}}};
     }
     [[nodiscard]] int sessionListeners() const {
         return chat().listenerCount(ktv_ChatEvent::MODCMD) +

@@ -1,6 +1,9 @@
 #include "GameCentreFixture.h"
 
 #include "fixtures/Screenshot.h"
+#include "plugin/GamePluginInnerPanel.h"
+
+#include <QTest>
 
 namespace gametest {
 
@@ -11,15 +14,32 @@ TEST_F(GameCentreFixture, Screens) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         stageWidget.reset();
         testing_support::openStage(stageWidget, size);
-        const QString suffix =
-            size.width() == 980 ? QString() : QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+        const QString suffix = size.width() == 980
+                                   ? QString()
+                                   : QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
         auto shot = [&](const QString& what) {
             settle();
-            testing_support::saveScreenshot(stageWidget.get(), QStringLiteral("game_centre_") + what + suffix);
+            testing_support::saveScreenshot(stageWidget.get(),
+                                            QStringLiteral("game_centre_") + what + suffix);
         };
         chat().myInfo()._bTourists = true;
         NGamePluginPanel* centre = openCentre();
-        choose(realGame(QStringLiteral("EchoGame")));
+        const GamePluginPtr echo = realGame(QStringLiteral("EchoGame"));
+        echo->setName(QStringLiteral("回声游戏"));
+        centre->bindData(std::make_shared<GamePluginArray>(
+            GamePluginArray{echo, makeGame(QStringLiteral("Dice"), GamePlugin::TYPE_CMD_GAME)}));
+        // Installed: the package's descriptor beside the module.
+        const QString meta = packages.root() + QStringLiteral("/halvex/EchoGame/META-INF");
+        QDir().mkpath(meta);
+        QFile descriptor(meta + QStringLiteral("/application.xml"));
+        ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly));
+        descriptor.write("<application><versionNumber>1.0</versionNumber><initialWindow>"
+                         "<content>EchoGame.main.so</content></initialWindow></application>");
+        descriptor.close();
+        centre->selector()->selectTab(1);
+        QTest::qWait(400); // the highlight's move runs on the real clock
+        shot(QStringLiteral("select"));
+        choose(echo);
         shot(QStringLiteral("login"));
         run();
         fromServer(mod("CMD_GAME", "G", {{"round", 1}}));

@@ -5,9 +5,9 @@
 #include "game/Debug.h"
 #include "game/Plugin.h"
 #include "game/plugin/IMain.h"
+#include "panel/ExitPanel.h"
 #include "plugin/ktvPlugin.h"
 #include "views/RoomFixture.h"
-#include "panel/ExitPanel.h"
 
 namespace {
 
@@ -61,8 +61,9 @@ protected:
         return centre;
     }
     static Json modCmd(int round) {
-        return Json{{"cmd", "CMD_MOD"},
-                    {"msg", {{"cmd", "CMD_GAME"}, {"msg", {{"cmd", "G"}, {"msg", {{"round", round}}}}}}}};
+        return Json{
+            {"cmd", "CMD_MOD"},
+            {"msg", {{"cmd", "CMD_GAME"}, {"msg", {{"cmd", "G"}, {"msg", {{"round", round}}}}}}}};
     }
     static int sessionListeners() {
         return chat().listenerCount(ktv_ChatEvent::MODCMD) +
@@ -85,8 +86,8 @@ protected:
         transitionEnds();
         EXPECT_TRUE(pluginLog.logs().size() > 0 && pluginLog.logs().last().endsWith("] OnUnload"));
         // The next room's game message reaches no module, and nothing is sent.
-        chat().login(QStringLiteral("ws://x:8165/client"), QStringLiteral("7"),
-                     QStringLiteral("k"), 555, true, {}, QStringLiteral("stored"));
+        chat().login(QStringLiteral("ws://x:8165/client"), QStringLiteral("7"), QStringLiteral("k"),
+                     555, true, {}, QStringLiteral("stored"));
         transport()->deliver(R"({"cmd":"LOGIN_SUCESS","uin":7})");
         transport()->deliver(modCmd(2));
         for (const QString& w : transport()->written)

@@ -23,12 +23,11 @@ TEST(GameCentreHost, EntryClassAndAddressOfEachModulePath) {
         ASSERT_EQ(host.loadInfos().size(), 1u) << row.path;
         EXPECT_EQ(host.loadInfos()[0].m_url, base + QString::fromUtf8(row.path));
         EXPECT_EQ(host.loadInfos()[0].m_state, ktvPlugin::STATE_LOADING);
-        EXPECT_EQ(ktvPlugin::entryClassName(host.loadInfos()[0].m_url),
-                  QString::fromUtf8(row.cls));
+        EXPECT_EQ(ktvPlugin::entryClassName(host.loadInfos()[0].m_url), QString::fromUtf8(row.cls));
     }
     // What the descriptor names must stay a plain name inside the base.
-    for (const char* refused : {"", "/abs/Cards.so", "../Cards.so", "a/../../x.so", "a\\b.so",
-                                "sub/", "Cards\n.so"}) {
+    for (const char* refused :
+         {"", "/abs/Cards.so", "../Cards.so", "a/../../x.so", "a\\b.so", "sub/", "Cards\n.so"}) {
         ktvPlugin host(&scene, {}, base);
         host.AddLoadPlugin(QString::fromUtf8(refused), QStringLiteral("G"));
         EXPECT_TRUE(host.loadInfos().empty()) << refused;
@@ -45,7 +44,9 @@ TEST_F(GameCentreFixture, OneLoadPerModuleAndEveryWaitingCommandIsAnswered) {
     RecordingListener hostLog;
     QStringList calls;
     std::vector<IMessageRoot*> roots;
-    const QString base = QUrl::fromLocalFile(packages.root() + QStringLiteral("/halvex/NoRootGame")).toString() + u'/';
+    const QString base =
+        QUrl::fromLocalFile(packages.root() + QStringLiteral("/halvex/NoRootGame")).toString() +
+        u'/';
     ktvPlugin host(
         &scene,
         [&](const QString& url, IMessageRoot* root, const QString& cmd) {
@@ -114,12 +115,16 @@ TEST_F(GameCentreFixture, OnlyTheFirstGameChosenOnTheStageCounts) {
     delete offStage;
 
     NGamePluginPanel* centre = openCentre();
+    centre->bindData(std::make_shared<GamePluginArray>(GamePluginArray{a}));
     EXPECT_EQ(centre->state(), QStringLiteral("select"));
     EXPECT_TRUE(centre->selector()->isVisible());
+    EXPECT_EQ(centre->selector()->interactiveGames().size(), 1u);
     choose(a);
     EXPECT_EQ(centre->state(), QStringLiteral("login"));
     EXPECT_EQ(centre->currentGamePlugin(), a);
     EXPECT_FALSE(centre->selector()->isVisible());
+    EXPECT_TRUE(centre->selector()->interactiveGames().empty());
+    EXPECT_EQ(centre->games()->size(), 1u);
     ktvPlugin* host = centre->host();
     ASSERT_TRUE(host);
     choose(b);
@@ -171,10 +176,12 @@ TEST_F(GameCentreFixture, ServerMessagesReachTheModuleOnlyOnAFullMatch) {
         {"no third level", Json{{"cmd", "CMD_MOD"}, {"msg", {{"cmd", "CMD_GAME"}}}}, {}},
         {"msg not an object", Json{{"cmd", "CMD_MOD"}, {"msg", "CMD_GAME"}}, {}},
         {"cmd not a text",
-         Json{{"cmd", "CMD_MOD"}, {"msg", {{"cmd", "CMD_GAME"}, {"msg", {{"cmd", 7}, {"msg", 1}}}}}},
+         Json{{"cmd", "CMD_MOD"},
+              {"msg", {{"cmd", "CMD_GAME"}, {"msg", {{"cmd", 7}, {"msg", 1}}}}}},
          {}},
         {"full match", mod("CMD_GAME", "G", p1), {p1}},
-        {"second match, any value", mod("CMD_GAME", "G", Json::array({1, "x"})),
+        {"second match, any value",
+         mod("CMD_GAME", "G", Json::array({1, "x"})),
          {p1, Json::array({1, "x"})}},
         {"no payload",
          Json{{"cmd", "CMD_MOD"}, {"msg", {{"cmd", "CMD_GAME"}, {"msg", {{"cmd", "G"}}}}}},
@@ -185,8 +192,7 @@ TEST_F(GameCentreFixture, ServerMessagesReachTheModuleOnlyOnAFullMatch) {
         EXPECT_EQ(cards.received, row.received) << row.name;
     }
     EXPECT_EQ(cards.creates, 1);
-    EXPECT_EQ(cards.createdWith,
-              (Json{{"cmd", "G"}, {"url", ""}, {"selfuin", kUin}}));
+    EXPECT_EQ(cards.createdWith, (Json{{"cmd", "G"}, {"url", ""}, {"selfuin", kUin}}));
     EXPECT_TRUE(cards.createdWith["selfuin"].is_number_integer());
     EXPECT_EQ(cards.createdBase, centre->basePath());
     EXPECT_EQ(cards.createdContainer, centre);
@@ -215,11 +221,14 @@ TEST_F(GameCentreFixture, ModuleMessagesGoToTheRoomServerInTheGamesEnvelope) {
         Json message;
         std::optional<Json> sent;
     } rows[] = {
-        {"instance true", {{"cmd", "CMD_NETWORK"}, {"instance", true}, {"msg", p}},
+        {"instance true",
+         {{"cmd", "CMD_NETWORK"}, {"instance", true}, {"msg", p}},
          envelope({{"cmd", "G"}, {"msg", p}})},
-        {"instance false", {{"cmd", "CMD_NETWORK"}, {"instance", false}, {"msg", p}},
+        {"instance false",
+         {{"cmd", "CMD_NETWORK"}, {"instance", false}, {"msg", p}},
          envelope({{"cmd", "G"}, {"msg", p}})},
-        {"instance 0", {{"cmd", "CMD_NETWORK"}, {"instance", 0}, {"msg", "t"}},
+        {"instance 0",
+         {{"cmd", "CMD_NETWORK"}, {"instance", 0}, {"msg", "t"}},
          envelope({{"cmd", "G"}, {"msg", "t"}})},
         {"no msg", {{"cmd", "CMD_NETWORK"}, {"instance", 1}}, envelope({{"cmd", "G"}})},
         {"instance null", {{"cmd", "CMD_NETWORK"}, {"instance", nullptr}, {"msg", p}}, {}},
@@ -278,7 +287,8 @@ TEST_F(GameCentreFixture, EachRoadOutClosesAsItShould) {
         std::function<void(NGamePluginPanel*)> road;
         QStringList log;
     } rows[] = {
-        {"no game chosen", [](NGamePluginPanel* c) { c->requestCloseToPlugin(); },
+        {"no game chosen",
+         [](NGamePluginPanel* c) { c->requestCloseToPlugin(); },
          {"windows:2", "callback", "close:null"}},
         {"while loading",
          [this](NGamePluginPanel* c) {
@@ -452,7 +462,8 @@ TEST_F(GameCentreFixture, AModuleThatCannotLoadLeavesTheCentreWaitingAndBackClos
              auto g = realGame(QStringLiteral("EchoGame"));
              QDir().mkpath(packages.root() + QStringLiteral("/halvex/EchoGame/%2e%2e"));
              QFile::copy(builtModule(QStringLiteral("EchoGame")),
-                         packages.root() + QStringLiteral("/halvex/EchoGame/%2e%2e/EchoGame.main.so"));
+                         packages.root() +
+                             QStringLiteral("/halvex/EchoGame/%2e%2e/EchoGame.main.so"));
              g->setModulefile(QStringLiteral("%2e%2e/EchoGame.main.so"));
              return g;
          }},
@@ -472,6 +483,17 @@ TEST_F(GameCentreFixture, AModuleThatCannotLoadLeavesTheCentreWaitingAndBackClos
     }
 }
 
+TEST_F(GameCentreFixture, APlugInWithoutMessageRootIsNeverAuthorisedAndHearsNothing) {
+    NGamePluginPanel* centre = startGame(realGame(QStringLiteral("NoRootGame")));
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("开始加载插件"), QStringLiteral("插件加载成功")}));
+    EXPECT_FALSE(centre->messageRoot());
+    fromServer(mod("CMD_GAME", "G", 1));
+    EXPECT_FALSE(centre->gameModule());
+    EXPECT_TRUE(written().empty());
+    centre->requestCloseToPlugin();
+    EXPECT_EQ(log, (QStringList{"windows:2", "callback", "close:null"}));
+}
+
 TEST_F(GameCentreFixture, EchoGameClosesFromInsideItsOwnCallAndIsUnloadedAfterwards) {
     NGamePluginPanel* centre = startGame(realGame(QStringLiteral("EchoGame")));
     EXPECT_EQ(writtenGame(), std::vector<Json>{auth("G")});
@@ -482,9 +504,10 @@ TEST_F(GameCentreFixture, EchoGameClosesFromInsideItsOwnCallAndIsUnloadedAfterwa
     EXPECT_TRUE(drawing->isVisible());
     const std::vector<Json> game = writtenGame();
     ASSERT_EQ(game.size(), 2u);
-    EXPECT_EQ(game[1],
-              (Json{{"cmd", "CMD_GAME"},
-                    {"msg", {{"cmd", "CMD_GAME"}, {"msg", {{"cmd", "G"}, {"msg", {{"echo", {{"round", 1}}}}}}}}}}));
+    EXPECT_EQ(game[1], (Json{{"cmd", "CMD_GAME"},
+                             {"msg",
+                              {{"cmd", "CMD_GAME"},
+                               {"msg", {{"cmd", "G"}, {"msg", {{"echo", {{"round", 1}}}}}}}}}}));
 
     RecordingListener unload;
     Plugin* plugin = nullptr;
@@ -519,9 +542,8 @@ TEST_F(GameCentreFixture, MuteGameStaysOpenUntilTheErrorStatesButtons) {
 
 TEST_F(GameCentreFixture, ThrowGameLosesOnlyTheMessagesItRaisesOn) {
     QStringList heard;
-    chat().listen<ktv_ChatEvent>(ktv_ChatEvent::MODCMD, &owner, [&](ktv_ChatEvent& e) {
-        heard << json::writeText(e.param);
-    });
+    chat().listen<ktv_ChatEvent>(ktv_ChatEvent::MODCMD, &owner,
+                                 [&](ktv_ChatEvent& e) { heard << json::writeText(e.param); });
     NGamePluginPanel* centre = startGame(realGame(QStringLiteral("ThrowGame")));
     fromServer(mod("CMD_GAME", "G", 1)); // createModule raises
     EXPECT_FALSE(centre->gameModule());
