@@ -344,11 +344,15 @@ TEST_F(GameCentreRoad, AGuestInstallsOpensPlaysAndClosesTheRoomsGame) {
     shot(QStringLiteral("02_centre_not_installed"));
 
     // 3. A tap installs: downloaded in parts, unpacked and swapped in by the stand-in.
+    // The tile's tips as they change, and how long its last tween ran when they did.
     QStringList tips;
-    QObject::connect(tile(), &FnGameItemRenderer::stateChanged, &owner, [&] {
-        const QString now = tile()->tips();
+    int tweenMs = 0;
+    QPointer<FnGameItemRenderer> watched = tile();
+    QObject::connect(watched, &FnGameItemRenderer::stateChanged, &owner, [&] {
+        const QString now = watched->tips();
         if (tips.isEmpty() ? !now.isEmpty() : tips.back() != now)
             tips << now;
+        tweenMs = watched->tween()->duration();
     });
     ASSERT_TRUE(d.tap(QStringLiteral("FnGameItemRenderer")));
     ASSERT_TRUE(d.waitUntil([&] {
@@ -389,8 +393,8 @@ TEST_F(GameCentreRoad, AGuestInstallsOpensPlaysAndClosesTheRoomsGame) {
     GamePluginClickEvent::dispatcher().listen<GamePluginClickEvent>(
         GamePluginClickEvent::GAME_PLUGIN_SELECT_EVENT, &owner, [&](GamePluginClickEvent& e) {
             opened = e.gamePlugin;
-            tipsAtOpening = tile()->tips();
-            hopMs = tile()->tween()->duration();
+            tipsAtOpening = tips.value(tips.size() - 1);
+            hopMs = tweenMs;
         });
     QStringList states;
     QStringList statusTexts{centre->tips()};
