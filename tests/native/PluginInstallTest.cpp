@@ -1,5 +1,6 @@
 #include "fixtures/FakeHttpServer.h"
 #include "fixtures/FakeTime.h"
+#include "fixtures/PackageArchive.h"
 #include "native/DesktopNativeContext.h"
 #include "native/PluginInstaller.h"
 #include "native/ProcessExtensionEvent.h"
@@ -17,84 +18,18 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <atomic>
 #include <sys/stat.h>
 #include <thread>
 
 namespace {
 
-struct Entry {
-    enum Kind { File, Folder, Symlink, Hardlink, Fifo, Device };
-    Entry(QByteArray n, QByteArray d = {}, Kind k = File, QByteArray l = {})
-        : name(std::move(n))
-        , data(std::move(d))
-        , kind(k)
-        , link(std::move(l)) {}
-    QByteArray name;
-    QByteArray data;
-    Kind kind = File;
-    QByteArray link; // for links
-};
-
-enum class Format { Zip, TarGz, Tar };
-
-// Builds an archive in memory with libarchive's writer.
-QByteArray makeArchive(const std::vector<Entry>& entries, Format format = Format::Zip) {
-    archive* a = archive_write_new();
-    if (format == Format::Zip) {
-        archive_write_set_format_zip(a);
-    } else {
-        archive_write_set_format_pax_restricted(a);
-        if (format == Format::TarGz)
-            archive_write_add_filter_gzip(a);
-    }
-    std::vector<char> buffer(4 * 1024 * 1024);
-    size_t used = 0;
-    archive_write_open_memory(a, buffer.data(), buffer.size(), &used);
-    for (const Entry& e : entries) {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, e.name.constData());
-        archive_entry_set_perm(entry, e.kind == Entry::Folder ? 0755 : 0644);
-        switch (e.kind) {
-        case Entry::File:
-            archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_size(entry, e.data.size());
-            break;
-        case Entry::Folder:
-            archive_entry_set_filetype(entry, AE_IFDIR);
-            break;
-        case Entry::Symlink:
-            archive_entry_set_filetype(entry, AE_IFLNK);
-            archive_entry_set_symlink(entry, e.link.constData());
-            break;
-        case Entry::Hardlink:
-            archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_hardlink(entry, e.link.constData());
-            break;
-        case Entry::Fifo:
-            archive_entry_set_filetype(entry, AE_IFIFO);
-            break;
-        case Entry::Device:
-            archive_entry_set_filetype(entry, AE_IFCHR);
-            archive_entry_set_rdev(entry, 0x0103);
-            break;
-        }
-        archive_write_header(a, entry);
-        if (e.kind == Entry::File && !e.data.isEmpty())
-            archive_write_data(a, e.data.constData(), static_cast<size_t>(e.data.size()));
-        archive_entry_free(entry);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-    return QByteArray(buffer.data(), static_cast<qsizetype>(used));
-}
+using Entry = fixtures::ArchiveEntry;
+using Format = fixtures::ArchiveFormat;
+using fixtures::makeArchive;
 
 QByteArray descriptor(const QByteArray& version, const QByteArray& content) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<application><versionNumber>" + version +
-           "</versionNumber><initialWindow><content>" + content +
-           "</content></initialWindow></application>";
+    return fixtures::packageDescriptor(version, content);
 }
 
 // Bytes that do not compress, so the archive comes in several parts.
