@@ -8,11 +8,15 @@
 #include "game/main/SceneObject.h"
 #include "game/plugin/IPluginState.h"
 #include "game/plugin/PluginError.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/core/Time.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,8 +37,24 @@ bool guarded(Fn&& fn, QString* error = nullptr) {
     return false;
 }
 
-// Deletes on a later event-loop turn, after whatever is on the stack has returned. Should the
-// loop never run again, the object goes with the application object.
+// Objects waiting for their deletion on a later event-loop turn. The queued call that deletes
+// them owns none of them: should the application go before that turn, Qt throws the call away
+// under its posted-event lock, and a plug-in destroyed there (a widget's destructor removes its
+// own posted events) would wait on that lock for ever. So what is still pending then stays,
+// reachable, to the end of the process; a loop that ends through quit() deletes it first.
+std::vector<std::shared_ptr<void>>& pendingDeletions() {
+    return processWide([] { return new std::vector<std::shared_ptr<void>>(); });
+}
+
+void deletePending() {
+    std::vector<std::shared_ptr<void>> batch;
+    batch.swap(pendingDeletions());
+    // In the order they were handed over; one that hands over more queues them anew.
+    for (std::shared_ptr<void>& held : batch)
+        guarded([&] { held.reset(); });
+}
+
+// Deletes on a later event-loop turn, after whatever is on the stack has returned.
 template <class T>
 void deleteOnNextTurn(std::unique_ptr<T> object) {
     if (!object)
@@ -42,9 +62,13 @@ void deleteOnNextTurn(std::unique_ptr<T> object) {
     auto* app = QCoreApplication::instance();
     if (!app)
         return; // nothing is running any more: leave it, as its code may still be on the stack
-    std::shared_ptr<T> held(std::move(object));
-    QMetaObject::invokeMethod(
-        app, [held]() mutable { guarded([&] { held.reset(); }); }, Qt::QueuedConnection);
+    static QPointer<QCoreApplication> watched;
+    if (watched != app) {
+        watched = app;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &deletePending);
+    }
+    pendingDeletions().push_back(std::shared_ptr<T>(std::move(object)));
+    QMetaObject::invokeMethod(app, &deletePending, Qt::QueuedConnection);
 }
 
 QString idText(const PLUID& id) {

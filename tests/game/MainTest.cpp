@@ -603,6 +603,25 @@ TEST_F(HostTest, APluginCanUnloadItselfFromItsOwnHook) {
     EXPECT_EQ(ScriptedPlugin::alive, alive);
 }
 
+// Qt throws queued calls away under its posted-event lock (so when the application goes before
+// their turn); an unloaded plug-in must never be deleted in there, where a widget's destructor
+// would wait on that lock for ever. It stays pending and goes with the next deletion's turn.
+TEST_F(HostTest, ADeletionIsNeverRunByQtThrowingItsTurnAway) {
+    makeHost();
+    loadTwo();
+    const int alive = ScriptedPlugin::alive;
+    ASSERT_TRUE(host->UnloadPlugin(plugin(idFor(1))));
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    EXPECT_EQ(ScriptedPlugin::alive, alive);
+    run();
+    EXPECT_EQ(ScriptedPlugin::alive, alive);
+
+    ASSERT_TRUE(host->UnloadPlugin(plugin(idFor(2))));
+    EXPECT_EQ(ScriptedPlugin::alive, alive);
+    run();
+    EXPECT_EQ(ScriptedPlugin::alive, alive - 2);
+}
+
 TEST_F(HostTest, DestroyUnloadsEveryPluginAndTheHostsOwnLast) {
     makeHost();
     loadTwo();
@@ -685,8 +704,10 @@ TEST_F(HostTest, RealModulesAcrossTheBoundary) {
     EXPECT_EQ(sink.got[0],
               (Json{{"cmd", "CMD_NETWORK"},
                     {"instance", true},
-                    {"msg", {{"echo", {{"n", 1}}}}},
-                    {"created", {{"id", ""}, {"base", "file:///pkg/"}, {"params", params}}}}));
+                    {"msg",
+                     {{"echo", {{"n", 1}}},
+                      {"created",
+                       {{"id", ""}, {"base", "file:///pkg/"}, {"params", params}}}}}}));
     EXPECT_EQ(sink.got[1], (Json{{"cmd", "CMD_NETWORK"},
                                  {"instance", true},
                                  {"msg", {{"echo", Json::array({1, 2})}}}}));
