@@ -423,14 +423,19 @@ TEST_F(GameCentreRoad, AGuestInstallsOpensPlaysAndClosesTheRoomsGame) {
     room.send(R"({"cmd":"CMD_MOD","msg":{"cmd":"CMD_GAME","msg":{"cmd":"ECHO_GAME",)"
               R"("msg":{"round":1}}}})");
     ASSERT_TRUE(d.waitUntil([&] { return gameTexts().size() == 2; }));
-    EXPECT_EQ(gameTexts()[1]["msg"],
-              Json::parse(R"({"cmd":"CMD_GAME","msg":{"cmd":"ECHO_GAME","msg":{)"
-                          R"("echo":{"round":1}}}})"))
-        << gameTexts()[1].dump();
-    // What the module was made with: the package folder's address with one "/" at the end.
+    // What the module was made with: the package folder's address with one "/" at the end, and
+    // the guest's own number.
+    const std::string base =
+        (QUrl::fromLocalFile(packageFolder()).toString() + QLatin1Char('/')).toStdString();
+    Json first = Json::parse(R"({"cmd":"CMD_GAME","msg":{"cmd":"CMD_GAME","msg":{)"
+                             R"("cmd":"ECHO_GAME","msg":{"echo":{"round":1}}}}})");
+    first["msg"]["msg"]["msg"]["created"] = {
+        {"id", ""},
+        {"base", base},
+        {"params", {{"cmd", "ECHO_GAME"}, {"url", ""}, {"selfuin", kGuest}}}};
+    EXPECT_EQ(gameTexts()[1], first) << gameTexts()[1].dump();
     EXPECT_NE(centre->gameModule(), nullptr);
-    EXPECT_EQ(centre->basePath(),
-              QUrl::fromLocalFile(packageFolder()).toString() + QLatin1Char('/'));
+    EXPECT_EQ(centre->basePath().toStdString(), base);
     QPointer<QWidget> drawing = d.waitFor(QStringLiteral("EchoGame"));
     ASSERT_TRUE(drawing) << "the module draws nothing";
     EXPECT_TRUE(centre->gameLayer()->isAncestorOf(drawing));

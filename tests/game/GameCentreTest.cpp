@@ -504,10 +504,16 @@ TEST_F(GameCentreFixture, EchoGameClosesFromInsideItsOwnCallAndIsUnloadedAfterwa
     EXPECT_TRUE(drawing->isVisible());
     const std::vector<Json> game = writtenGame();
     ASSERT_EQ(game.size(), 2u);
-    EXPECT_EQ(game[1], (Json{{"cmd", "CMD_GAME"},
-                             {"msg",
-                              {{"cmd", "CMD_GAME"},
-                               {"msg", {{"cmd", "G"}, {"msg", {{"echo", {{"round", 1}}}}}}}}}}));
+    const Json created = {{"id", ""},
+                          {"base", centre->basePath().toStdString()},
+                          {"params", {{"cmd", "G"}, {"url", ""}, {"selfuin", kUin}}}};
+    EXPECT_EQ(game[1],
+              (Json{{"cmd", "CMD_GAME"},
+                    {"msg",
+                     {{"cmd", "CMD_GAME"},
+                      {"msg",
+                       {{"cmd", "G"},
+                        {"msg", {{"echo", {{"round", 1}}}, {"created", created}}}}}}}}));
 
     RecordingListener unload;
     Plugin* plugin = nullptr;
