@@ -1,6 +1,7 @@
 #include "fixtures/FakeHttpServer.h"
 #include "fixtures/FakeTime.h"
 #include "fixtures/PackageArchive.h"
+#include "fixtures/UntrustedTls.h"
 #include "native/DesktopNativeContext.h"
 #include "native/PluginInstaller.h"
 #include "native/ProcessExtensionEvent.h"
@@ -289,6 +290,15 @@ TEST_F(PluginInstallTest, DownloadFailuresNameNoAddress) {
         EXPECT_EQ(last(), error("下载失败", file));
         EXPECT_FALSE(texts.back().contains("127.0.0.1"));
     }
+
+    // A server whose certificate no system authority vouches for: refused, never ignored.
+    QSslServer tls;
+    ASSERT_TRUE(fixtures::listenWithTestCertificate(tls));
+    const QString address = QStringLiteral("https://127.0.0.1:%1/e.zip").arg(tls.serverPort());
+    ASSERT_TRUE(installer->take(address, "halvex/e/", "e.zip"));
+    ASSERT_TRUE(waitEnd(++ends));
+    EXPECT_EQ(last(), error("下载失败", "e.zip"));
+    EXPECT_FALSE(texts.back().contains("127.0.0.1"));
     EXPECT_EQ(listTree(home.filePath("halvex")), QStringList());
 }
 
