@@ -88,7 +88,10 @@ struct PictureServer {
     }
     ~PictureServer() {
         // Lets downloads in flight finish: an aborted one is freed only by a later event loop.
+        // The round trip of sync() queues behind every picture request made before it, so by
+        // its answer each has been answered too, however busy the machine is.
         http.releaseHeld();
+        (void)http.sync();
         http.waitFor([] { return false; }, 100);
         RoomContext::dispose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
