@@ -1,7 +1,7 @@
 // The chat input bar against a whole stand-in, through the app's own screens: a typed line and a
 // tapped emotion each go to the room server and show once (the server's relay of the own line
 // is not shown again), and the chosen size and colour carry over into the next room.
-#include "TestStandin.h"
+#include "StandinRoad.h"
 #include "chat/ktv_Chat.h"
 #include "chat/ktv_ChatEvent.h"
 #include "chat/model/ChatFormatInfo.h"
@@ -66,41 +66,17 @@ QString readable(const ListItem* item) {
     return out;
 }
 
-class ChatInputRoad : public ::testing::Test {
+class ChatInputRoad : public StandinRoad {
 protected:
-    ChatInputRoad() {
-        ViewNavigator::setDefaultTransitionMs(0);
-        LocalStore::setDirectoryForTesting(dir.path());
-        FileHelper::setUserDirectory(dir.path());
-        SecretStore::install(std::make_unique<MemorySecretStore>());
-        ServiceExtension::setContextFactory([] { return std::make_unique<FakeNativeContext>(); });
-        (void)ServiceExtension::getInstance();
-        chat().myInfo()._Uin = 0;
-        chat().myInfo()._SessionKey = QString();
-        chat().myInfo()._bVisitor = true;
-        screens::registerAll();
+    ChatInputRoad()
+        : StandinRoad([] { return std::make_unique<FakeNativeContext>(); }) {
         // The server's copy of every own chat line.
         chat().listen<ktv_ChatEvent>(ktv_ChatEvent::CHATTEXT, &probe, [this](ktv_ChatEvent& e) {
             if (toU32(e.param, "srcuin") == chat().myInfo()._Uin.get())
                 relays.push_back(json::field(e.param, "textObj"));
         });
     }
-    ~ChatInputRoad() override {
-        chat().removeOwner(&probe);
-        if (nav)
-            nav->popAll();
-        chat().logout();
-        PopUpManager::setStage(nullptr);
-        stageWidget.reset();
-        HallDirectory::instance().resetForTesting();
-        HallContext::dispose();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ServiceExtension::resetForTesting();
-        hosts::resetForTesting();
-        FileHelper::setUserDirectory({});
-        LocalStore::setDirectoryForTesting({});
-    }
-    static ktv_Chat& chat() { return ktv_Chat::getInstance(); }
+    ~ChatInputRoad() override { chat().removeOwner(&probe); }
 
     // Through the hall into the room, as a new guest the first time and a stored one after.
     [[nodiscard]] bool enterRoom(quint32 room) {
@@ -121,9 +97,6 @@ protected:
     bool leaveRoom() {
         return KeyRouter::instance().dispatchBack() && d.tap(QStringLiteral("confirmButton")) &&
                d.waitUntil([&] { return active() == ScreenId::Hall; });
-    }
-    [[nodiscard]] ScreenId active() const {
-        return nav->activeView() ? nav->activeView()->screenId() : ScreenId::Help;
     }
     [[nodiscard]] ChatFrame* chatFrame() const {
         return static_cast<ChatFrame*>(d.find(QStringLiteral("ChatFrame")));
@@ -156,20 +129,13 @@ protected:
                                 QStringLiteral(".png")));
     }
 
-    QTemporaryDir dir;
-    standin::Standin backend;
-    std::unique_ptr<QWidget> stageWidget;
-    ViewNavigator* nav = nullptr;
-    driver::Driver d;
     QObject probe;
     std::vector<Json> relays;
 };
 
 TEST_F(ChatInputRoad, ALineAndAnEmotionShowOnceAndTheSizeAndColourCarryOver) {
-    ASSERT_TRUE(startTestStandin(backend, "127.0.0.121", false)) << backend.error().toStdString();
-    nav = testing_support::openStage(stageWidget, {980, 640});
-    nav->pushView(ScreenId::Hall, true);
-    ASSERT_TRUE(enterRoom(100001)) << d.visibleNames().join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(start("127.0.0.121", false)) << backend.error().toStdString();
+    ASSERT_TRUE(enterRoom(100001)) << names();
 
     // A typed line: the own line at once, and the server's copy of it not shown again.
     const QString line = QStringLiteral("大家好，我先来一首！");
@@ -249,12 +215,8 @@ TEST_F(ChatInputRoad, ALineAndAnEmotionShowOnceAndTheSizeAndColourCarryOver) {
     ASSERT_TRUE(leaveRoom());
 
     // The small screen: the picker over the bar, its pictures already held.
-    nav->popAll();
-    PopUpManager::setStage(nullptr);
-    stageWidget.reset();
-    nav = testing_support::openStage(stageWidget, {800, 480});
-    nav->pushView(ScreenId::Hall, true);
-    ASSERT_TRUE(enterRoom(100003)) << d.visibleNames().join(QLatin1Char(' ')).toStdString();
+    openStage({800, 480});
+    ASSERT_TRUE(enterRoom(100003)) << names();
     ASSERT_TRUE(d.tap(QStringLiteral("emotionSelect")));
     ASSERT_TRUE(d.waitUntil([&] {
         const QList<QWidget*> items = d.findAll(QStringLiteral("EmotionImageItem"));

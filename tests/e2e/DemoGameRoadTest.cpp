@@ -5,7 +5,7 @@
 // game message, and the module draws in the game centre.
 #ifdef LORIMO_DEV_MODULE_KEY
 
-#include "TestStandin.h"
+#include "StandinRoad.h"
 #include "chat/ktv_Chat.h"
 #include "chat/model/MyInfo.h"
 #include "event/UnitEvent.h"
@@ -45,66 +45,18 @@
 
 namespace {
 
-class DemoGameRoad : public ::testing::Test {
+class DemoGameRoad : public StandinRoad {
 protected:
-    DemoGameRoad() {
-        ViewNavigator::setDefaultTransitionMs(0);
-        LocalStore::setDirectoryForTesting(dir.path());
-        FileHelper::setUserDirectory(dir.path());
-        SecretStore::install(std::make_unique<MemorySecretStore>());
-        // The app's own native stand-in, which downloads and unpacks for real.
-        ServiceExtension::setContextFactory(
-            [] { return std::make_unique<DesktopNativeContext>(); });
-        (void)ServiceExtension::getInstance();
+    // The app's own native stand-in, which downloads and unpacks for real.
+    DemoGameRoad()
+        : StandinRoad([] { return std::make_unique<DesktopNativeContext>(); }) {
         ModuleVerifier::resetForTesting(); // only the keys this build trusts
-        chat().myInfo()._Uin = 0;
-        chat().myInfo()._SessionKey = QString();
-        chat().myInfo()._bVisitor = true;
-        screens::registerAll();
     }
-    ~DemoGameRoad() override {
-        if (nav)
-            nav->popAll();
-        chat().logout();
-        PopUpManager::setStage(nullptr);
-        stageWidget.reset();
-        HallDirectory::instance().resetForTesting();
-        HallContext::dispose();
-        // The host deletes a closed game's plug-in on a later turn: that turn runs here, while
-        // the application still runs.
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-        ServiceExtension::resetForTesting();
-        hosts::resetForTesting();
-        FileHelper::setUserDirectory({});
-        LocalStore::setDirectoryForTesting({});
-    }
-    static ktv_Chat& chat() { return ktv_Chat::getInstance(); }
-    [[nodiscard]] ScreenId active() const {
-        return nav->activeView() ? nav->activeView()->screenId() : ScreenId::Help;
-    }
-    [[nodiscard]] std::string names() const {
-        return d.visibleNames().join(QLatin1Char(' ')).toStdString();
-    }
-    void shot(const QString& name) {
-        QCoreApplication::processEvents();
-        testing_support::saveScreenshot(stageWidget.get(), name);
-    }
-
-    QTemporaryDir dir;
-    standin::Standin backend;
-    std::unique_ptr<QWidget> stageWidget;
-    ViewNavigator* nav = nullptr;
-    driver::Driver d;
 };
 
 TEST_F(DemoGameRoad, AGuestInstallsTheDemoGameFromTheStandinAndItDraws) {
-    ASSERT_TRUE(startTestStandin(backend, "127.0.0.21", false)) << backend.error().toStdString();
+    ASSERT_TRUE(start("127.0.0.21", false)) << backend.error().toStdString();
     ASSERT_FALSE(backend.web().demoPackage().isEmpty());
-    nav = testing_support::openStage(stageWidget, {980, 640});
-    nav->pushView(ScreenId::Hall, true);
 
     // Into a room as a new guest.
     ASSERT_TRUE(d.waitForRoomTiles(standin::Directory::kPageSize)) << names();

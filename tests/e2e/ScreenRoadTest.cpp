@@ -2,7 +2,7 @@
 // pictures, a tap on a room tile, the room entry as a new guest, the room screen with its three
 // mic tiles playing, and back out through the exit question to the hall. The driver taps by
 // object or class name.
-#include "TestStandin.h"
+#include "StandinRoad.h"
 #include "chat/ktv_Chat.h"
 #include "chat/model/MyInfo.h"
 #include "chat/model/SiteInfo.h"
@@ -48,51 +48,11 @@
 
 namespace {
 
-class ScreenRoad : public ::testing::Test {
+class ScreenRoad : public StandinRoad {
 protected:
-    ScreenRoad() {
-        ViewNavigator::setDefaultTransitionMs(0);
-        LocalStore::setDirectoryForTesting(dir.path());
-        FileHelper::setUserDirectory(dir.path());
-        SecretStore::install(std::make_unique<MemorySecretStore>());
-        ServiceExtension::setContextFactory([] { return std::make_unique<FakeNativeContext>(); });
-        (void)ServiceExtension::getInstance();
-        chat().myInfo()._Uin = 0;
-        chat().myInfo()._SessionKey = QString();
-        chat().myInfo()._bVisitor = true;
-        screens::registerAll();
-    }
-    ~ScreenRoad() override {
-        if (nav)
-            nav->popAll();
-        chat().logout();
-        PopUpManager::setStage(nullptr);
-        stageWidget.reset();
-        HallDirectory::instance().resetForTesting();
-        HallContext::dispose();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ServiceExtension::resetForTesting();
-        hosts::resetForTesting();
-        FileHelper::setUserDirectory({});
-        LocalStore::setDirectoryForTesting({});
-    }
-    static ktv_Chat& chat() { return ktv_Chat::getInstance(); }
+    ScreenRoad()
+        : StandinRoad([] { return std::make_unique<FakeNativeContext>(); }) {}
 
-    bool start(const char* address, bool media = true) {
-        if (!startTestStandin(backend, address, media))
-            return false;
-        openStage({980, 640});
-        return true;
-    }
-    // A new stage of that size with the hall on it.
-    void openStage(QSize size) {
-        if (nav)
-            nav->popAll();
-        PopUpManager::setStage(nullptr);
-        stageWidget.reset();
-        nav = testing_support::openStage(stageWidget, size);
-        nav->pushView(ScreenId::Hall, true);
-    }
     // The hall's first page: ten room tiles, each with its picture.
     [[nodiscard]] bool hallShown() {
         return d.waitUntil([&] { return active() == ScreenId::Hall; }) &&
@@ -114,19 +74,6 @@ protected:
                KeyRouter::instance().dispatchBack() && d.tap(QStringLiteral("confirmButton")) &&
                hallShown();
     }
-    [[nodiscard]] ScreenId active() const {
-        return nav->activeView() ? nav->activeView()->screenId() : ScreenId::Help;
-    }
-    void shot(const QString& name) {
-        QCoreApplication::processEvents();
-        testing_support::saveScreenshot(stageWidget.get(), name);
-    }
-
-    QTemporaryDir dir;
-    standin::Standin backend;
-    std::unique_ptr<QWidget> stageWidget;
-    ViewNavigator* nav = nullptr;
-    driver::Driver d;
 };
 
 TEST_F(ScreenRoad, AGuestEntersTheRoomSeesThreeMicsPlayingAndLeaves) {
