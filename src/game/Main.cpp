@@ -55,9 +55,8 @@ void deletePending() {
 }
 
 // Deletes on a later event-loop turn, after whatever is on the stack has returned.
-template <class T>
-void deleteOnNextTurn(std::unique_ptr<T> object) {
-    if (!object)
+void deleteOnNextTurn(std::shared_ptr<void> held) {
+    if (!held)
         return;
     auto* app = QCoreApplication::instance();
     if (!app)
@@ -67,7 +66,7 @@ void deleteOnNextTurn(std::unique_ptr<T> object) {
         watched = app;
         QObject::connect(app, &QCoreApplication::aboutToQuit, app, &deletePending);
     }
-    pendingDeletions().push_back(std::shared_ptr<T>(std::move(object)));
+    pendingDeletions().push_back(std::move(held));
     QMetaObject::invokeMethod(app, &deletePending, Qt::QueuedConnection);
 }
 
